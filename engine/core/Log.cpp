@@ -1,0 +1,93 @@
+#include "engine/core/Log.hpp"
+
+#include <cstdio>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::pair<int, Log::Sink>> sinks;
+    int nextHandle = 1;
+    bool console = true;
+    LogLevel consoleMin = LogLevel::Info;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+} // namespace
+
+const char* toString(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+    LogLine line{level, std::string(text)};
+    std::vector<Sink> sinks;
+    bool console = false;
+    {
+        // SDK stand-ins log from their worker threads, so the sink list is guarded.
+        std::lock_guard<std::mutex> lock(state().mutex);
+        for (auto& entry : state().sinks) sinks.push_back(entry.second);
+        console = state().console && level >= state().consoleMin;
+    }
+    if (console) std::fprintf(stderr, "[%s] %s\n", toString(level), line.text.c_str());
+    for (auto& sink : sinks) sink(line);
+}
+
+int Log::addSink(Sink sink) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    int handle = state().nextHandle++;
+    state().sinks.emplace_back(handle, std::move(sink));
+    return handle;
+}
+
+void Log::removeSink(int handle) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    auto& sinks = state().sinks;
+    for (auto it = sinks.begin(); it != sinks.end(); ++it) {
+        if (it->first == handle) {
+            sinks.erase(it);
+            return;
+        }
+    }
+}
+
+void Log::setConsoleEnabled(bool enabled) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().console = enabled;
+}
+
+void Log::setConsoleMinLevel(LogLevel level) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().consoleMin = level;
+}
+
+LogCapture::LogCapture() {
+    handle_ = Log::addSink([this](const LogLine& line) { lines_.push_back(line); });
+}
+
+LogCapture::~LogCapture() { Log::removeSink(handle_); }
+
+bool LogCapture::contains(std::string_view fragment) const {
+    for (const auto& line : lines_)
+        if (line.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+bool LogCapture::contains(LogLevel level, std::string_view fragment) const {
+    for (const auto& line : lines_)
+        if (line.level == level && line.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace engine

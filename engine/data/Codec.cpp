@@ -1,0 +1,166 @@
+#include "engine/data/Codec.hpp"
+
+#include <cmath>
+
+namespace engine {
+
+std::string ReadContext::path() const {
+    std::string p;
+    for (const auto& part : path_) p += "/" + part;
+    return p;
+}
+
+void ReadContext::fail(const std::string& message) const { throw LoadError(file_, path(), message); }
+
+void ReadContext::defineId(int64_t id, Object* object) {
+    if (!ids_.emplace(id, object).second) fail("id " + std::to_string(id) + " is used twice");
+}
+
+Object* ReadContext::lookup(int64_t id) const {
+    auto it = ids_.find(id);
+    return it == ids_.end() ? nullptr : it->second;
+}
+
+void ReadContext::deferReference(const nlohmann::json& value, std::string expected, std::function<bool(Object*)> assign) {
+    if (value.is_null()) return;
+    if (!value.is_object()) fail("expected null or {\"ref\": id}");
+    if (value.size() == 1 && value.contains("ref") && value["ref"].is_number_integer()) {
+        pending_.push_back({path(), value["ref"].get<int64_t>(), -1, std::move(expected), std::move(assign)});
+        return;
+    }
+    if (externals && value.size() == 1 && value.contains("ext") && value["ext"].is_number_unsigned()) {
+        long index = static_cast<long>(value["ext"].get<uint64_t>());
+        if (static_cast<size_t>(index) >= externals->size()) fail("external reference out of range");
+        pending_.push_back({path(), 0, index, std::move(expected), std::move(assign)});
+        return;
+    }
+    fail("expected null or {\"ref\": id}");
+}
+
+void ReadContext::resolveReferences() {
+    for (auto& p : pending_) {
+        Object* target = nullptr;
+        if (p.externalIndex >= 0) {
+            target = (*externals)[static_cast<size_t>(p.externalIndex)]->object;
+            if (!target) continue; // the outside object died in the meantime: the reference stays empty
+        } else {
+            target = lookup(p.id);
+            if (!target) throw LoadError(file_, p.path, "reference to unknown id " + std::to_string(p.id));
+        }
+        if (!p.assign(target))
+            throw LoadError(file_, p.path, "id " + std::to_string(p.id) + " is not a " + p.expected);
+    }
+    pending_.clear();
+}
+
+nlohmann::json WriteContext::reference(const Object* object) {
+    if (!object) return nullptr;
+    auto it = ids.find(object);
+    if (it != ids.end()) return {{"ref", it->second}};
+    if (externals) {
+        externals->push_back(object->control());
+        return {{"ext", externals->size() - 1}};
+    }
+    return nullptr;
+}
+
+namespace codec {
+
+double number(const nlohmann::json& v, ReadContext& ctx) {
+    if (!v.is_number()) ctx.fail("expected a number");
+    double d = v.get<double>();
+    if (!std::isfinite(d)) ctx.fail("expected a finite number");
+    return d;
+}
+
+int64_t integer(const nlohmann::json& v, ReadContext& ctx, int64_t lo, int64_t hi) {
+    int64_t value = 0;
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) ctx.fail("number out of range");
+        value = v.get<int64_t>();
+    } else if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || d < -9.2e18 || d > 9.2e18) ctx.fail("expected a whole number");
+        value = static_cast<int64_t>(d);
+    } else {
+        ctx.fail("expected a whole number");
+    }
+    if (value < lo || value > hi) ctx.fail("number out of range");
+    return value;
+}
+
+std::vector<float> floats(const nlohmann::json& v, size_t count, ReadContext& ctx) {
+    if (!v.is_array() || v.size() != count) ctx.fail("expected a list of " + std::to_string(count) + " numbers");
+    std::vector<float> out(count);
+    for (size_t i = 0; i < count; ++i) {
+        ReadContext::Step step(ctx, i);
+        out[i] = static_cast<float>(number(v[i], ctx));
+    }
+    return out;
+}
+
+} // namespace codec
+
+void FieldCodec<Vector2>::read(const nlohmann::json& v, Vector2& out, ReadContext& ctx) {
+    auto f = codec::floats(v, 2, ctx);
+    out = {f[0], f[1]};
+}
+
+void FieldCodec<Vector3>::read(const nlohmann::json& v, Vector3& out, ReadContext& ctx) {
+    auto f = codec::floats(v, 3, ctx);
+    out = {f[0], f[1], f[2]};
+}
+
+void FieldCodec<Vector4>::read(const nlohmann::json& v, Vector4& out, ReadContext& ctx) {
+    auto f = codec::floats(v, 4, ctx);
+    out = {f[0], f[1], f[2], f[3]};
+}
+
+void FieldCodec<Quaternion>::read(const nlohmann::json& v, Quaternion& out, ReadContext& ctx) {
+    auto f = codec::floats(v, 3, ctx);
+    out = Quaternion::euler(f[0], f[1], f[2]);
+}
+
+nlohmann::json FieldCodec<Quaternion>::write(Quaternion q, WriteContext&) {
+    Vector3 e = q.eulerAngles();
+    return {e.x, e.y, e.z};
+}
+
+void FieldCodec<Color>::read(const nlohmann::json& v, Color& out, ReadContext& ctx) {
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') ctx.fail("expected \"#RRGGBB\" or \"#RRGGBBAA\"");
+        auto hex = [&](size_t at) {
+            int value = 0;
+            for (size_t i = at; i < at + 2; ++i) {
+                char c = s[i];
+                int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+                if (d < 0) ctx.fail("bad hex digit in colour");
+                value = value * 16 + d;
+            }
+            return value / 255.0f;
+        };
+        out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+        return;
+    }
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) ctx.fail("expected [r, g, b] or [r, g, b, a]");
+    auto f = codec::floats(v, v.size(), ctx);
+    out = {f[0], f[1], f[2], f.size() == 4 ? f[3] : 1.0f};
+}
+
+void FieldCodec<LayerMask>::read(const nlohmann::json& v, LayerMask& out, ReadContext& ctx) {
+    if (v.is_array()) {
+        uint32_t mask = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            ReadContext::Step step(ctx, i);
+            mask |= 1u << codec::integer(v[i], ctx, 0, 31);
+        }
+        out = LayerMask(mask);
+        return;
+    }
+    // -1 is the editor's "Everything".
+    int64_t value = codec::integer(v, ctx, INT32_MIN, UINT32_MAX);
+    out = LayerMask(static_cast<uint32_t>(value));
+}
+
+} // namespace engine

@@ -1,0 +1,261 @@
+#pragma once
+// How field values travel to and from JSON. Reading is strict: a value of the wrong JSON type is an
+// error naming the file and the JSON path, never a silent default.
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Color.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Ray.hpp"
+#include "engine/core/Vector.hpp"
+
+namespace engine {
+
+// One bad input: the file, the JSON path inside it, and what is wrong.
+class LoadError : public std::runtime_error {
+public:
+    LoadError(std::string file, std::string path, const std::string& message)
+        : std::runtime_error(file + ": " + (path.empty() ? "/" : path) + ": " + message), file_(std::move(file)),
+          path_(std::move(path)) {}
+    const std::string& file() const { return file_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string file_;
+    std::string path_;
+};
+
+class ReadContext {
+public:
+    explicit ReadContext(std::string file) : file_(std::move(file)) {}
+
+    const std::string& file() const { return file_; }
+    std::string path() const;
+    [[noreturn]] void fail(const std::string& message) const;
+
+    // Scoped step into the JSON tree, for error paths.
+    class Step {
+    public:
+        Step(ReadContext& ctx, const std::string& key) : ctx_(ctx) { ctx_.path_.push_back(key); }
+        Step(ReadContext& ctx, size_t index) : ctx_(ctx) { ctx_.path_.push_back(std::to_string(index)); }
+        ~Step() { ctx_.path_.pop_back(); }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        ReadContext& ctx_;
+    };
+
+    // File-local ids of the objects being built.
+    void defineId(int64_t id, Object* object);
+    Object* lookup(int64_t id) const;
+    // A reference field: resolved once every object of the file exists. The assign function returns false
+    // when the object is not of the field's type.
+    void deferReference(const nlohmann::json& value, std::string expected, std::function<bool(Object*)> assign);
+    void resolveReferences();
+
+    // References to objects outside the set being read (instantiate), by index.
+    std::vector<std::shared_ptr<ObjectControl>>* externals = nullptr;
+
+private:
+    struct Pending {
+        std::string path;
+        int64_t id;
+        long externalIndex;
+        std::string expected;
+        std::function<bool(Object*)> assign;
+    };
+    std::string file_;
+    std::vector<std::string> path_;
+    std::unordered_map<int64_t, Object*> ids_;
+    std::vector<Pending> pending_;
+};
+
+class WriteContext {
+public:
+    // Ids for the objects being written; a reference to anything else goes to externals when they are
+    // kept (instantiate) and is written as null otherwise.
+    std::unordered_map<const Object*, int64_t> ids;
+    std::vector<std::shared_ptr<ObjectControl>>* externals = nullptr;
+    nlohmann::json reference(const Object* object);
+};
+
+template <typename T, typename Enable = void> struct FieldCodec {
+    static_assert(sizeof(T) == 0, "no FieldCodec for this field type");
+};
+
+// Enumerations read by name or by value; names come from EnumNames<T>::get().
+template <typename T> struct EnumNames {
+    static const std::vector<std::pair<std::string, int>>& get() {
+        static const std::vector<std::pair<std::string, int>> none;
+        return none;
+    }
+};
+// Registers the names of an enumeration: VITRAK_ENUM_NAMES(Items, {{"None", -1}, {"RedPaint", 0}})
+#define VITRAK_ENUM_NAMES(Type, ...)                                                                        \
+    template <> struct engine::EnumNames<Type> {                                                           \
+        static const std::vector<std::pair<std::string, int>>& get() {                                     \
+            static const std::vector<std::pair<std::string, int>> names = __VA_ARGS__;                     \
+            return names;                                                                                  \
+        }                                                                                                  \
+    }
+
+namespace codec {
+double number(const nlohmann::json& v, ReadContext& ctx);
+int64_t integer(const nlohmann::json& v, ReadContext& ctx, int64_t lo, int64_t hi);
+std::vector<float> floats(const nlohmann::json& v, size_t count, ReadContext& ctx);
+} // namespace codec
+
+template <> struct FieldCodec<bool> {
+    static void read(const nlohmann::json& v, bool& out, ReadContext& ctx) {
+        if (!v.is_boolean()) ctx.fail("expected true or false");
+        out = v.get<bool>();
+    }
+    static nlohmann::json write(bool v, WriteContext&) { return v; }
+};
+
+template <typename T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void read(const nlohmann::json& v, T& out, ReadContext& ctx) {
+        out = static_cast<T>(codec::integer(v, ctx, static_cast<int64_t>(std::numeric_limits<T>::min()),
+                                            static_cast<int64_t>(std::numeric_limits<T>::max())));
+    }
+    static nlohmann::json write(T v, WriteContext&) { return v; }
+};
+
+template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void read(const nlohmann::json& v, T& out, ReadContext& ctx) { out = static_cast<T>(codec::number(v, ctx)); }
+    static nlohmann::json write(T v, WriteContext&) { return v; }
+};
+
+template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void read(const nlohmann::json& v, T& out, ReadContext& ctx) {
+        if (v.is_string()) {
+            for (const auto& [name, value] : EnumNames<T>::get()) {
+                if (name == v.get_ref<const std::string&>()) {
+                    out = static_cast<T>(value);
+                    return;
+                }
+            }
+            ctx.fail("unknown value \"" + v.get<std::string>() + "\"");
+        }
+        out = static_cast<T>(codec::integer(v, ctx, INT32_MIN, INT32_MAX));
+    }
+    static nlohmann::json write(T v, WriteContext&) {
+        for (const auto& [name, value] : EnumNames<T>::get())
+            if (value == static_cast<int>(v)) return name;
+        return static_cast<int>(v);
+    }
+};
+
+template <> struct FieldCodec<std::string> {
+    static void read(const nlohmann::json& v, std::string& out, ReadContext& ctx) {
+        if (!v.is_string()) ctx.fail("expected a string");
+        out = v.get<std::string>();
+    }
+    static nlohmann::json write(const std::string& v, WriteContext&) { return v; }
+};
+
+template <> struct FieldCodec<Vector2> {
+    static void read(const nlohmann::json& v, Vector2& out, ReadContext& ctx);
+    static nlohmann::json write(Vector2 v, WriteContext&) { return {v.x, v.y}; }
+};
+template <> struct FieldCodec<Vector3> {
+    static void read(const nlohmann::json& v, Vector3& out, ReadContext& ctx);
+    static nlohmann::json write(Vector3 v, WriteContext&) { return {v.x, v.y, v.z}; }
+};
+template <> struct FieldCodec<Vector4> {
+    static void read(const nlohmann::json& v, Vector4& out, ReadContext& ctx);
+    static nlohmann::json write(Vector4 v, WriteContext&) { return {v.x, v.y, v.z, v.w}; }
+};
+// Rotations are written as Euler angles in degrees, as an editor shows them.
+template <> struct FieldCodec<Quaternion> {
+    static void read(const nlohmann::json& v, Quaternion& out, ReadContext& ctx);
+    static nlohmann::json write(Quaternion q, WriteContext& ctx);
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <> struct FieldCodec<Color> {
+    static void read(const nlohmann::json& v, Color& out, ReadContext& ctx);
+    static nlohmann::json write(Color c, WriteContext&) { return {c.r, c.g, c.b, c.a}; }
+};
+// Layer masks: a number, or a list of layer numbers.
+template <> struct FieldCodec<LayerMask> {
+    static void read(const nlohmann::json& v, LayerMask& out, ReadContext& ctx);
+    static nlohmann::json write(LayerMask m, WriteContext&) { return m.value; }
+};
+
+template <typename T> struct FieldCodec<std::vector<T>> {
+    static void read(const nlohmann::json& v, std::vector<T>& out, ReadContext& ctx) {
+        if (!v.is_array()) ctx.fail("expected a list");
+        out.clear();
+        out.resize(v.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            ReadContext::Step step(ctx, i);
+            if constexpr (std::is_same_v<T, bool>) {
+                bool item = false;
+                FieldCodec<bool>::read(v[i], item, ctx);
+                out[i] = item;
+            } else {
+                // In place: a reference element is filled in later through its address.
+                FieldCodec<T>::read(v[i], out[i], ctx);
+            }
+        }
+    }
+    static nlohmann::json write(const std::vector<T>& v, WriteContext& ctx) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const auto& item : v) a.push_back(FieldCodec<T>::write(item, ctx));
+        return a;
+    }
+};
+
+namespace codec {
+// Turns a referenced object into the field's type: a component reference may name its game object's id
+// and the other way round, as an editor lets one drop either.
+template <typename T> T* convertTo(Object* o);
+} // namespace codec
+
+// References: null, or {"ref": id} of an object or component of the same file.
+template <typename T> struct FieldCodec<Ref<T>> {
+    static void read(const nlohmann::json& v, Ref<T>& out, ReadContext& ctx) {
+        out = nullptr;
+        Ref<T>* target = &out;
+        ctx.deferReference(v, typeid(T).name(), [target](Object* o) {
+            T* t = codec::convertTo<T>(o);
+            if (!t) return false;
+            *target = Ref<T>(t);
+            return true;
+        });
+    }
+    static nlohmann::json write(const Ref<T>& r, WriteContext& ctx) { return ctx.reference(r.get()); }
+};
+
+} // namespace engine
+
+#include "engine/scene/GameObject.hpp"
+
+namespace engine::codec {
+template <typename T> T* convertTo(Object* o) {
+    if (!o) return nullptr;
+    if (T* t = dynamic_cast<T*>(o)) return t;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (auto* go = dynamic_cast<GameObject*>(o)) return go->getComponent<T>();
+    }
+    if constexpr (std::is_same_v<T, GameObject>) {
+        if (auto* c = dynamic_cast<Component*>(o)) return &c->gameObject();
+    }
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject().getComponent<T>();
+    }
+    return nullptr;
+}
+} // namespace engine::codec
