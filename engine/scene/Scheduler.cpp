@@ -89,7 +89,16 @@ void Scheduler::resume(size_t index) {
     // The vector may have grown while the routine ran; look the entry up again.
     Entry& e = routines_[index];
     e.suspendedFrame = time_.frameCount;
-    if (h.done()) retire(e);
+    if (!h.done()) return;
+    uint64_t finishedId = e.id;
+    retire(e);
+    // A routine waiting on this one goes on at once, as if the inner one had been part of it.
+    for (size_t j = 0; j < routines_.size(); ++j) {
+        Entry& waiter = routines_[j];
+        if (waiter.stopped || waiter.handle == h) continue;
+        const WaitState& w = waiter.handle.promise().wait;
+        if (w.kind == WaitKind::Routine && w.routineId == finishedId) resume(j);
+    }
 }
 
 bool Scheduler::ready(const Entry& e) const {

@@ -1,6 +1,7 @@
 #include "engine/scene/World.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Log.hpp"
 #include "engine/data/Reflection.hpp"
@@ -63,7 +64,10 @@ void World::destroy(Object* object, float delay) {
     }
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         if (go->destroyQueued_) return;
-        go->destroyQueued_ = true;
+        // The whole subtree goes: none of it is found by look-ups from now on.
+        std::vector<GameObject*> subtree;
+        collectSubtree(*go, subtree);
+        for (GameObject* g : subtree) g->destroyQueued_ = true;
     }
     destroyQueue_.emplace_back(object);
 }
@@ -258,8 +262,9 @@ void World::teardown(std::vector<Object*> batch) {
             if (!c->dead_ && !dynamic_cast<Transform*>(c)) components.push_back(c);
         }
     }
-    std::sort(objects.begin(), objects.end());
-    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    // A child queued along with its parent appears twice; keep the first, in hierarchy order.
+    std::unordered_set<GameObject*> seen;
+    std::erase_if(objects, [&](GameObject* g) { return !seen.insert(g).second; });
     if (objects.empty() && components.empty()) return;
     // Mark first so look-ups from the hooks below no longer see what is going.
     for (GameObject* g : objects) g->destroyQueued_ = true;
