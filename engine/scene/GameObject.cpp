@@ -13,6 +13,15 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
+GameObject* GameObject::parentObject() const {
+    Transform* p = transform_->parent();
+    return p ? &p->gameObject() : nullptr;
+}
+
+std::size_t GameObject::childCount() const { return transform_->children().size(); }
+
+GameObject* GameObject::childObject(std::size_t index) const { return &transform_->children()[index]->gameObject(); }
+
 void GameObject::setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
 
 void GameObject::setActive(bool active) {

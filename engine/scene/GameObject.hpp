@@ -48,6 +48,10 @@ public:
     template <typename T> T* getComponentInParent(bool includeInactive = false) const;
     Component* getComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The hierarchy seen from the object side (the Transform holds it).
+    GameObject* parentObject() const;
+    std::size_t childCount() const;
+    GameObject* childObject(std::size_t index) const;
 
 private:
     friend class World;
@@ -111,8 +115,8 @@ void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive, b
             if (firstOnly) return;
         }
     }
-    for (Transform* child : transform_->children()) {
-        child->gameObject().collectInChildren(out, includeInactive, firstOnly);
+    for (std::size_t i = 0, n = childCount(); i < n; ++i) {
+        childObject(i)->collectInChildren(out, includeInactive, firstOnly);
         if (firstOnly && !out.empty()) return;
     }
 }
@@ -130,7 +134,7 @@ template <typename T> std::vector<T*> GameObject::getComponentsInChildren(bool i
 }
 
 template <typename T> T* GameObject::getComponentInParent(bool includeInactive) const {
-    for (const GameObject* g = this; g; g = g->transform_->parent() ? &g->transform_->parent()->gameObject() : nullptr) {
+    for (const GameObject* g = this; g; g = g->parentObject()) {
         if (!includeInactive && !g->activeInHierarchy_) continue;
         if (auto* t = g->getComponent<T>()) return t;
     }
