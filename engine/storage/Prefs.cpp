@@ -1,5 +1,7 @@
 #include "engine/storage/Prefs.hpp"
 
+#include "engine/core/Statics.hpp"
+
 #include "engine/core/Log.hpp"
 #include "engine/storage/MemoryPrefsBackend.hpp"
 
@@ -253,5 +255,10 @@ void Prefs::setBackend(std::unique_ptr<PrefsBackend> backend) {
 void Prefs::resetToLaunchDefaults() {
     setBackend(nullptr);
 }
+
+namespace {
+// A test or a fresh World starts with an empty in-memory store; front ends then pick the real backend.
+const StaticReset prefsReset("engine.Prefs", [] { Prefs::resetToLaunchDefaults(); });
+} // namespace
 
 } // namespace engine

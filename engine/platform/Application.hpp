@@ -1,0 +1,30 @@
+#pragma once
+// What the game asks of the platform: where to keep its data, its identifier, quitting, opening a web
+// page or store listing, and pause/resume. Front ends install the handlers; headless runs keep the defaults.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Application {
+public:
+    static const std::string& identifier();
+    static void setIdentifier(std::string id);
+    static const std::string& persistentDataPath();
+    static void setPersistentDataPath(std::string path);
+
+    // Asks the front end to stop after the current frame.
+    static void quit();
+    static bool isQuitRequested();
+
+    // Only http, https and the app stores' schemes are opened; anything else is refused and logged.
+    // Returns whether the address was handed on.
+    static bool openURL(const std::string& url);
+    static bool isOpenableURL(const std::string& url);
+    static void setOpenURLHandler(std::function<void(const std::string&)> handler);
+    static const std::string& lastOpenedURL();
+
+    static void resetToLaunchDefaults();
+};
+
+} // namespace engine

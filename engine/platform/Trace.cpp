@@ -1,0 +1,32 @@
+#include "engine/platform/Trace.hpp"
+
+#include <cmath>
+
+#include "engine/scene/World.hpp"
+
+namespace engine {
+
+namespace {
+Trace::Sink& sink() {
+    static Trace::Sink s;
+    return s;
+}
+} // namespace
+
+void Trace::setSink(Sink s) { sink() = std::move(s); }
+bool Trace::enabled() { return static_cast<bool>(sink()); }
+
+void Trace::emit(const std::string& kind, nlohmann::json fields) {
+    if (!sink()) return;
+    nlohmann::json line = nlohmann::json::object();
+    if (World* w = World::current()) {
+        line["frame"] = w->time().frameCount;
+        line["time"] = std::round(w->time().time * 1000.0) / 1000.0;
+    }
+    line["kind"] = kind;
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    sink()(line);
+}
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// The JSON-lines trace of a headless run: scene changes, log lines, scenario notes, and whatever the game
+// adds (state changes, design events). Each line carries the frame and the game time.
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Trace {
+public:
+    using Sink = std::function<void(const nlohmann::json& line)>;
+    // No sink: emitting costs a branch.
+    static void setSink(Sink sink);
+    static bool enabled();
+    static void emit(const std::string& kind, nlohmann::json fields = nlohmann::json::object());
+};
+
+} // namespace engine
