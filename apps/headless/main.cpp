@@ -1,1 +1,163 @@
-int main() { return 0; }
+// The headless front end: no window, no audio device, a fixed frame step. Runs a scene for a number of
+// frames or seconds, or a scenario script, and prints a JSON-lines trace of what happens.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Statics.hpp"
+#include "engine/platform/Application.hpp"
+#include "engine/platform/EngineTypes.hpp"
+#include "engine/platform/ScenarioRunner.hpp"
+#include "engine/platform/Trace.hpp"
+#include "engine/scene/Content.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/scene/World.hpp"
+#include "engine/storage/FilePrefsBackend.hpp"
+#include "engine/storage/Prefs.hpp"
+#include "game/GameTypes.hpp"
+
+namespace {
+
+struct Options {
+    std::string scene; // empty: the build table's first scene
+    std::optional<int> frames;
+    std::optional<float> seconds;
+    float step = 1.0f / 60.0f;
+    uint64_t seed = 1;
+    std::string dataDir = "data";
+    std::string contentDir;
+    std::string scenario;
+    bool quiet = false;
+};
+
+const char* const usageText =
+    "usage: vitrak_headless [options]\n"
+    "  --scene INDEX|PATH   scene to run (default: build index 0)\n"
+    "  --frames N           run N frames\n"
+    "  --seconds S          run S seconds of frames (default 5 when neither is given)\n"
+    "  --step SECONDS       fixed frame step (default 1/60)\n"
+    "  --seed N             seed for the game's random numbers (default 1)\n"
+    "  --data DIR           data folder: preferences and logs (default ./data)\n"
+    "  --content DIR        content folder (default: the source tree's content/)\n"
+    "  --scenario FILE      run a scenario script instead (see docs/scenarios.md)\n"
+    "  --quiet              no trace on stdout, only failures on stderr\n"
+    "  --commands           list the scenario commands\n";
+
+[[noreturn]] void usageError(const std::string& message) {
+    std::fprintf(stderr, "vitrak_headless: %s\n%s", message.c_str(), usageText);
+    std::exit(2);
+}
+
+double parseNumber(const std::string& flag, const char* text) {
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (!end || *end != '\0' || !(v >= 0.0) || v > 1e9) usageError(flag + " needs a non-negative number, got \"" + text + "\"");
+    return v;
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) usageError(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--scene") o.scene = value();
+        else if (a == "--frames") o.frames = static_cast<int>(parseNumber(a, value()));
+        else if (a == "--seconds") o.seconds = static_cast<float>(parseNumber(a, value()));
+        else if (a == "--step") {
+            o.step = static_cast<float>(parseNumber(a, value()));
+            if (o.step <= 0.0f || o.step > 1.0f) usageError("--step must be in (0, 1]");
+        } else if (a == "--seed") o.seed = static_cast<uint64_t>(parseNumber(a, value()));
+        else if (a == "--data") o.dataDir = value();
+        else if (a == "--content") o.contentDir = value();
+        else if (a == "--scenario") o.scenario = value();
+        else if (a == "--quiet") o.quiet = true;
+        else if (a == "--commands") {
+            std::cout << engine::ScenarioRunner::usage();
+            std::exit(0);
+        } else if (a == "--help" || a == "-h") {
+            std::cout << usageText;
+            std::exit(0);
+        } else usageError("unknown option " + a);
+    }
+    return o;
+}
+
+void setUpPlatform(const Options& o) {
+    engine::Statics::resetAll();
+    engine::registerAllEngineTypes();
+    registerGameTypes();
+    registerGameScenarioCommands();
+    engine::Application::setPersistentDataPath(o.dataDir);
+    if (!o.contentDir.empty()) engine::Content::setRoot(o.contentDir);
+    engine::Prefs::setBackend(std::make_unique<engine::FilePrefsBackend>(o.dataDir + "/prefs.json"));
+    engine::Random::initState(o.seed);
+    if (o.quiet) {
+        engine::Log::setConsoleMinLevel(engine::LogLevel::Error);
+        return;
+    }
+    // The trace goes to stdout; log lines join it rather than interleaving on stderr.
+    engine::Log::setConsoleEnabled(false);
+    engine::Trace::setSink([](const nlohmann::json& line) { std::cout << line.dump() << '\n' << std::flush; });
+    engine::Log::addSink([](const engine::LogLine& line) {
+        engine::Trace::emit("log", {{"level", engine::toString(line.level)}, {"text", line.text}});
+    });
+}
+
+int runScene(engine::World& world, const Options& o) {
+    bool numeric = !o.scene.empty() && o.scene.find_first_not_of("0123456789") == std::string::npos;
+    if (o.scene.empty() || numeric)
+        engine::SceneManager::loadScene(o.scene.empty() ? 0 : std::stoi(o.scene));
+    else
+        engine::SceneManager::loadScene(o.scene);
+    world.step(o.step); // the frame that switches to the scene
+    engine::Scene active = engine::SceneManager::getActiveScene();
+    if (active.buildIndex < 0 && active.path.empty()) {
+        std::fprintf(stderr, "vitrak_headless: the scene did not load\n");
+        return 1;
+    }
+    int frames = o.frames ? *o.frames : static_cast<int>((o.seconds ? *o.seconds : 5.0f) / o.step + 0.5f);
+    int perSecond = std::max(1, static_cast<int>(1.0f / o.step + 0.5f));
+    for (int i = 0; i < frames && !engine::Application::isQuitRequested(); ++i) {
+        world.step(o.step);
+        if ((i + 1) % perSecond == 0)
+            engine::Trace::emit("tick", {{"objects", world.objectCount()}, {"scene", engine::SceneManager::getActiveScene().path}});
+    }
+    return 0;
+}
+
+void traceSceneLoads() {
+    engine::SceneManager::sceneLoaded().add([](engine::Scene scene) {
+        engine::Trace::emit("scene", {{"index", scene.buildIndex}, {"path", scene.path}});
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o = parse(argc, argv);
+    setUpPlatform(o);
+    engine::World world;
+    traceSceneLoads();
+    try {
+        if (!o.scenario.empty()) {
+            engine::ScenarioRunner runner(world, o.step);
+            runner.runFile(o.scenario);
+            engine::Trace::emit("scenario", {{"file", o.scenario}, {"result", "passed"}});
+            return 0;
+        }
+        return runScene(world, o);
+    } catch (const engine::ScenarioError& e) {
+        std::fprintf(stderr, "scenario failed: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vitrak_headless: %s\n", e.what());
+        return 1;
+    }
+}

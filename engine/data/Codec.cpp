@@ -1,13 +1,29 @@
 #include "engine/data/Codec.hpp"
 
+#include <cxxabi.h>
+
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+
+#include "engine/data/Reflection.hpp"
 
 namespace engine {
 
-std::string ReadContext::path() const {
-    std::string p;
-    for (const auto& part : path_) p += "/" + part;
-    return p;
+std::string ReadContext::path() const { return path_; }
+
+void ReadContext::pushStep(std::string_view key) {
+    stepStarts_.push_back(path_.size());
+    path_ += '/';
+    path_.append(key);
+}
+
+void ReadContext::pushStep(size_t index) {
+    stepStarts_.push_back(path_.size());
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    path_ += '/';
+    path_.append(digits, end);
 }
 
 void ReadContext::fail(const std::string& message) const { throw LoadError(file_, path(), message); }
@@ -22,19 +38,42 @@ Object* ReadContext::lookup(int64_t id) const {
 }
 
 void ReadContext::deferReference(const nlohmann::json& value, std::string expected, std::function<bool(Object*)> assign) {
+    defer(value, std::move(expected), nullptr, std::move(assign));
+}
+
+void ReadContext::deferReference(const nlohmann::json& value, const std::type_info& expected,
+                                 std::function<bool(Object*)> assign) {
+    defer(value, std::string(), &expected, std::move(assign));
+}
+
+void ReadContext::defer(const nlohmann::json& value, std::string expected, const std::type_info* expectedType,
+                        std::function<bool(Object*)> assign) {
     if (value.is_null()) return;
-    if (!value.is_object()) fail("expected null or {\"ref\": id}");
-    if (value.size() == 1 && value.contains("ref") && value["ref"].is_number_integer()) {
-        pending_.push_back({path(), value["ref"].get<int64_t>(), -1, std::move(expected), std::move(assign)});
+    const nlohmann::json* ref = value.size() == 1 ? codec::member(value, "ref") : nullptr;
+    if (ref && ref->is_number_integer()) {
+        if (ref->is_number_unsigned() && ref->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+            fail("reference to unknown id " + ref->dump());
+        pending_.push_back({pendingPaths_.size(), path_.size(), ref->get<int64_t>(), -1, std::move(expected),
+                            expectedType, std::move(assign)});
+        pendingPaths_ += path_;
         return;
     }
-    if (externals && value.size() == 1 && value.contains("ext") && value["ext"].is_number_unsigned()) {
-        long index = static_cast<long>(value["ext"].get<uint64_t>());
-        if (static_cast<size_t>(index) >= externals->size()) fail("external reference out of range");
-        pending_.push_back({path(), 0, index, std::move(expected), std::move(assign)});
+    const nlohmann::json* ext = externals && value.size() == 1 ? codec::member(value, "ext") : nullptr;
+    if (ext && ext->is_number_unsigned()) {
+        uint64_t index = ext->get<uint64_t>();
+        if (index >= externals->size()) fail("external reference out of range");
+        pending_.push_back({pendingPaths_.size(), path_.size(), 0, static_cast<long>(index), std::move(expected),
+                            expectedType, std::move(assign)});
+        pendingPaths_ += path_;
         return;
     }
     fail("expected null or {\"ref\": id}");
+}
+
+void ReadContext::discardPendingFrom(std::size_t count) {
+    if (count >= pending_.size()) return;
+    pendingPaths_.resize(pending_[count].pathStart);
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(count), pending_.end());
 }
 
 void ReadContext::resolveReferences() {
@@ -45,12 +84,19 @@ void ReadContext::resolveReferences() {
             if (!target) continue; // the outside object died in the meantime: the reference stays empty
         } else {
             target = lookup(p.id);
-            if (!target) throw LoadError(file_, p.path, "reference to unknown id " + std::to_string(p.id));
+            if (!target) throw LoadError(file_, pendingPath(p), "reference to unknown id " + std::to_string(p.id));
         }
-        if (!p.assign(target))
-            throw LoadError(file_, p.path, "id " + std::to_string(p.id) + " is not a " + p.expected);
+        if (!p.assign(target)) {
+            std::string expected = p.expectedType ? codec::typeLabel(*p.expectedType) : p.expected;
+            std::string what = p.externalIndex >= 0 ? "the outside object" : "id " + std::to_string(p.id);
+            throw LoadError(file_, pendingPath(p), what + " is not a " + expected);
+        }
     }
     pending_.clear();
+    pendingPaths_.clear();
+    auto actions = std::move(afterReferences_);
+    afterReferences_.clear();
+    for (auto& action : actions) action();
 }
 
 nlohmann::json WriteContext::reference(const Object* object) {
@@ -65,6 +111,24 @@ nlohmann::json WriteContext::reference(const Object* object) {
 }
 
 namespace codec {
+
+std::string typeLabel(const std::type_info& type) {
+    if (type == typeid(GameObject)) return "GameObject";
+    if (type == typeid(Object)) return "Object";
+    if (const TypeInfo* info = TypeRegistry::find(std::type_index(type))) return info->name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    return out;
+}
+
+const nlohmann::json* member(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto& map = object.get_ref<const nlohmann::json::object_t&>();
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
 
 double number(const nlohmann::json& v, ReadContext& ctx) {
     if (!v.is_number()) ctx.fail("expected a number");
@@ -90,34 +154,51 @@ int64_t integer(const nlohmann::json& v, ReadContext& ctx, int64_t lo, int64_t h
 }
 
 std::vector<float> floats(const nlohmann::json& v, size_t count, ReadContext& ctx) {
-    if (!v.is_array() || v.size() != count) ctx.fail("expected a list of " + std::to_string(count) + " numbers");
     std::vector<float> out(count);
-    for (size_t i = 0; i < count; ++i) {
-        ReadContext::Step step(ctx, i);
-        out[i] = static_cast<float>(number(v[i], ctx));
-    }
+    floatsInto(v, out.data(), count, ctx);
     return out;
+}
+
+void floatsInto(const nlohmann::json& v, float* out, size_t count, ReadContext& ctx) {
+    if (!v.is_array() || v.size() != count) ctx.fail("expected a list of " + std::to_string(count) + " numbers");
+    for (size_t i = 0; i < count; ++i) {
+        const nlohmann::json& item = v[i];
+        if (item.is_number_float() || item.is_number_integer()) {
+            // The common case needs no path step; a fault is reported with one.
+            double d = item.get<double>();
+            if (std::isfinite(d)) {
+                out[i] = static_cast<float>(d);
+                continue;
+            }
+        }
+        ReadContext::Step step(ctx, i);
+        out[i] = static_cast<float>(number(item, ctx));
+    }
 }
 
 } // namespace codec
 
 void FieldCodec<Vector2>::read(const nlohmann::json& v, Vector2& out, ReadContext& ctx) {
-    auto f = codec::floats(v, 2, ctx);
+    float f[2];
+    codec::floatsInto(v, f, 2, ctx);
     out = {f[0], f[1]};
 }
 
 void FieldCodec<Vector3>::read(const nlohmann::json& v, Vector3& out, ReadContext& ctx) {
-    auto f = codec::floats(v, 3, ctx);
+    float f[3];
+    codec::floatsInto(v, f, 3, ctx);
     out = {f[0], f[1], f[2]};
 }
 
 void FieldCodec<Vector4>::read(const nlohmann::json& v, Vector4& out, ReadContext& ctx) {
-    auto f = codec::floats(v, 4, ctx);
+    float f[4];
+    codec::floatsInto(v, f, 4, ctx);
     out = {f[0], f[1], f[2], f[3]};
 }
 
 void FieldCodec<Quaternion>::read(const nlohmann::json& v, Quaternion& out, ReadContext& ctx) {
-    auto f = codec::floats(v, 3, ctx);
+    float f[3];
+    codec::floatsInto(v, f, 3, ctx);
     out = Quaternion::euler(f[0], f[1], f[2]);
 }
 

@@ -7,7 +7,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -46,9 +48,9 @@ public:
     // Scoped step into the JSON tree, for error paths.
     class Step {
     public:
-        Step(ReadContext& ctx, const std::string& key) : ctx_(ctx) { ctx_.path_.push_back(key); }
-        Step(ReadContext& ctx, size_t index) : ctx_(ctx) { ctx_.path_.push_back(std::to_string(index)); }
-        ~Step() { ctx_.path_.pop_back(); }
+        Step(ReadContext& ctx, std::string_view key) : ctx_(ctx) { ctx_.pushStep(key); }
+        Step(ReadContext& ctx, size_t index) : ctx_(ctx) { ctx_.pushStep(index); }
+        ~Step() { ctx_.popStep(); }
         Step(const Step&) = delete;
         Step& operator=(const Step&) = delete;
 
@@ -62,23 +64,49 @@ public:
     // A reference field: resolved once every object of the file exists. The assign function returns false
     // when the object is not of the field's type.
     void deferReference(const nlohmann::json& value, std::string expected, std::function<bool(Object*)> assign);
+    // The same, naming the expected type by its registered name only if the reference turns out wrong.
+    void deferReference(const nlohmann::json& value, const std::type_info& expected, std::function<bool(Object*)> assign);
+    // Runs every deferred assignment, then the actions queued with afterReferences.
     void resolveReferences();
+
+    // For values read into temporary storage (properties): whether the read deferred references, a way to
+    // take them back, and an action to run once they are filled in.
+    std::size_t pendingReferences() const { return pending_.size(); }
+    void discardPendingFrom(std::size_t count);
+    void afterReferences(std::function<void()> action) { afterReferences_.push_back(std::move(action)); }
 
     // References to objects outside the set being read (instantiate), by index.
     std::vector<std::shared_ptr<ObjectControl>>* externals = nullptr;
 
 private:
     struct Pending {
-        std::string path;
+        // Where the reference was read: a slice of pendingPaths_, so deferring one allocates nothing.
+        std::size_t pathStart;
+        std::size_t pathLength;
         int64_t id;
         long externalIndex;
         std::string expected;
+        const std::type_info* expectedType;
         std::function<bool(Object*)> assign;
     };
+    void defer(const nlohmann::json& value, std::string expected, const std::type_info* expectedType,
+               std::function<bool(Object*)> assign);
+    void pushStep(std::string_view key);
+    void pushStep(size_t index);
+    void popStep() {
+        path_.resize(stepStarts_.back());
+        stepStarts_.pop_back();
+    }
     std::string file_;
-    std::vector<std::string> path_;
+    // The current path as text, and where each step begins in it: every reference keeps a copy of the
+    // path it was read at, so taking one must be cheap.
+    std::string path_;
+    std::vector<std::size_t> stepStarts_;
     std::unordered_map<int64_t, Object*> ids_;
+    std::string pendingPath(const Pending& p) const { return pendingPaths_.substr(p.pathStart, p.pathLength); }
     std::vector<Pending> pending_;
+    std::string pendingPaths_;
+    std::vector<std::function<void()>> afterReferences_;
 };
 
 class WriteContext {
@@ -111,9 +139,15 @@ template <typename T> struct EnumNames {
     }
 
 namespace codec {
+// The registered name of a type ("Door", "GameObject"), or its C++ name when it has none.
+std::string typeLabel(const std::type_info& type);
+// A key's value in a JSON object; null when the key is absent or the value is not an object.
+const nlohmann::json* member(const nlohmann::json& object, const char* key);
 double number(const nlohmann::json& v, ReadContext& ctx);
 int64_t integer(const nlohmann::json& v, ReadContext& ctx, int64_t lo, int64_t hi);
 std::vector<float> floats(const nlohmann::json& v, size_t count, ReadContext& ctx);
+// The same into caller storage, without allocating (vectors, rotations and colours are read by the thousand).
+void floatsInto(const nlohmann::json& v, float* out, size_t count, ReadContext& ctx);
 } // namespace codec
 
 template <> struct FieldCodec<bool> {
@@ -229,7 +263,7 @@ template <typename T> struct FieldCodec<Ref<T>> {
     static void read(const nlohmann::json& v, Ref<T>& out, ReadContext& ctx) {
         out = nullptr;
         Ref<T>* target = &out;
-        ctx.deferReference(v, typeid(T).name(), [target](Object* o) {
+        ctx.deferReference(v, typeid(T), [target](Object* o) {
             T* t = codec::convertTo<T>(o);
             if (!t) return false;
             *target = Ref<T>(t);

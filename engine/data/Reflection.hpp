@@ -123,9 +123,21 @@ public:
         info_.fields_.push_back(FieldInfo{
             name,
             [set](void* o, const nlohmann::json& v, ReadContext& ctx) {
+                T& object = *static_cast<T*>(o);
                 F value{};
+                std::size_t before = ctx.pendingReferences();
                 FieldCodec<F>::read(v, value, ctx);
-                set(*static_cast<T*>(o), std::move(value));
+                if (ctx.pendingReferences() == before) {
+                    set(object, std::move(value));
+                    return;
+                }
+                // The value holds references that are filled in only once every object exists, through
+                // their addresses: read it again into storage that lives until then, and set it again after.
+                ctx.discardPendingFrom(before);
+                auto held = std::make_shared<F>();
+                FieldCodec<F>::read(v, *held, ctx);
+                set(object, *held);
+                ctx.afterReferences([set, &object, held] { set(object, *held); });
             },
             [get](const void* o, WriteContext& ctx) { return FieldCodec<F>::write(get(*static_cast<const T*>(o)), ctx); }});
         return *this;

@@ -1,0 +1,144 @@
+// The web front end: the engine in a browser tab, drawing through WebGL2 onto the page's canvas, fed by
+// touches, the mouse and keys, keeping preferences in localStorage and sound on Web Audio through OpenAL.
+// The page (site/index.html) shows the loading bar until the first frame is drawn.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "DemoViewer.hpp"
+#include "LocalStoragePrefsBackend.hpp"
+#include "WebInput.hpp"
+#include "engine/audio/AudioBackend.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/platform/Application.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/RenderTypes.hpp"
+#include "engine/render/gles/GlesRenderBackend.hpp"
+#include "engine/scene/Camera.hpp"
+#include "engine/scene/Content.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/scene/World.hpp"
+#include "engine/storage/Prefs.hpp"
+
+namespace {
+
+struct App {
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<web::WebInput> input;
+    std::string scene;
+    double lastFrame = 0;
+    int frame = 0;
+    bool backPressed = false;
+    double stepMsTotal = 0;
+};
+App app;
+
+// The ?scene= of the page's address (malloc'd), or null.
+EM_JS(char*, vitrakSceneParameter, (), {
+    const s = new URLSearchParams(location.search).get('scene');
+    if (!s) return 0;
+    const size = lengthBytesUTF8(s) + 1;
+    const out = _malloc(size);
+    stringToUTF8(s, out, size);
+    return out;
+});
+
+std::string sceneFromAddress() {
+    char* text = vitrakSceneParameter();
+    std::string scene = text ? text : "";
+    std::free(text);
+    return scene.empty() ? "demo/DemoRoom" : scene;
+}
+
+// The page's stats, read by the browser tests and the frame-time measurement.
+EM_JS(void, vitrakReportStats, (int frames, double stepMsMean, int width, int height, int drawCalls), {
+    const s = window.vitrakStats || (window.vitrakStats = {});
+    s.frames = frames;
+    s.stepMsMean = stepMsMean;
+    s.width = width;
+    s.height = height;
+    s.drawCalls = drawCalls;
+    if (frames === 1 && Module.onFirstFrame) Module.onFirstFrame();
+});
+
+void reportFrame(double stepMs) {
+    app.stepMsTotal += stepMs;
+    vitrakReportStats(app.frame, app.stepMsTotal / app.frame, app.world->screenWidth(), app.world->screenHeight(),
+                      app.world->system<engine::RenderSystem>().lastFrame().stats.drawCalls);
+}
+
+void frame() {
+    double now = emscripten_get_now();
+    float dt = app.lastFrame > 0 ? static_cast<float>((now - app.lastFrame) / 1000.0) : 1.0f / 60;
+    app.lastFrame = now;
+    auto& input = app.world->system<engine::InputSystem>();
+    if (app.backPressed) {
+        input.releaseKey(engine::Key::Escape);
+        app.backPressed = false;
+    }
+    app.world->step(dt);
+    if (app.frame == 0 && app.scene.rfind("demo/", 0) == 0)
+        if (engine::Camera* cam = engine::Camera::main(); cam && !cam->getComponent<demo::DemoViewer>())
+            cam->gameObject().addComponent<demo::DemoViewer>();
+    ++app.frame;
+    reportFrame(emscripten_get_now() - now);
+    if (engine::Application::isQuitRequested()) emscripten_cancel_main_loop();
+}
+
+bool createContext() {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.antialias = EM_FALSE; // the post chain draws the final picture; MSAA would not survive it
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attrs);
+    if (context <= 0) return false;
+    emscripten_webgl_make_context_current(context);
+    return true;
+}
+
+} // namespace
+
+// The browser's back button (the page calls this from popstate): the game's back key for one frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_back() {
+    if (!app.world) return;
+    app.world->system<engine::InputSystem>().pressKey(engine::Key::Escape);
+    app.backPressed = true;
+}
+
+int main() {
+    if (!createContext()) {
+        engine::Log::error("this browser has no WebGL2");
+        EM_ASM({ if (Module.onAbort) Module.onAbort('this browser has no WebGL2'); });
+        return 1;
+    }
+    std::string error;
+    auto backend = engine::GlesRenderBackend::create(&error);
+    if (!backend) {
+        engine::Log::error(error);
+        EM_ASM({ if (Module.onAbort) Module.onAbort('the renderer did not start (see the console)'); });
+        return 1;
+    }
+    engine::Content::setRoot("/content");
+    engine::Application::setPersistentDataPath("/data");
+    engine::Prefs::setBackend(std::make_unique<web::LocalStoragePrefsBackend>());
+    engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
+    engine::registerRenderTypes();
+    demo::DemoViewer::registerType();
+
+    app.world = std::make_unique<engine::World>();
+    app.input = std::make_unique<web::WebInput>(*app.world);
+    app.world->system<engine::RenderSystem>().setBackend(std::move(backend));
+    app.scene = sceneFromAddress();
+    engine::SceneManager::loadScene(app.scene);
+    emscripten_set_main_loop(frame, 0, EM_FALSE);
+    return 0;
+}

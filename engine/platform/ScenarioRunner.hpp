@@ -1,0 +1,82 @@
+#pragma once
+// Runs scenario scripts against a World: one command per line, words separated by spaces, "double quotes"
+// around words with spaces, '#' starts a comment. The whole script is checked before anything runs, so an
+// unknown command fails with its file and line and nothing happens. See docs/scenarios.md.
+//
+// Layers above the engine add their own commands and expectations (tap a button, back key, joystick,
+// expect a game state, ...) with addCommand / addExpectation before the runner starts.
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+
+namespace engine {
+
+class World;
+
+class ScenarioError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScenarioRunner {
+public:
+    using Args = std::vector<std::string>;
+    using Command = std::function<void(ScenarioRunner& runner, const Args& args)>;
+    struct CommandInfo {
+        std::string usage;
+        int minArgs = 0;
+        int maxArgs = 0; // -1: any number
+        Command run;
+    };
+
+    static void addCommand(const std::string& name, CommandInfo info);
+    static void addExpectation(const std::string& name, CommandInfo info);
+    // The usage lines of every command, for --help and the docs.
+    static std::string usage();
+
+    explicit ScenarioRunner(World& world, float frameStep = 1.0f / 60.0f);
+
+    // Parses and checks the whole script, then runs it. Throws ScenarioError naming file and line.
+    void runFile(const std::string& path);
+    void runText(const std::string& text, const std::string& name);
+
+    World& world() { return world_; }
+    float frameStep() const { return frameStep_; }
+    void setFrameStep(float step);
+    // Steps frames at the fixed step until `seconds` of real time have passed.
+    void advance(float seconds);
+    void frames(int count);
+    // Fails the current line.
+    [[noreturn]] void fail(const std::string& message) const;
+    const std::string& where() const { return where_; }
+    // Every log line since the runner started.
+    const LogCapture& log() const { return log_; }
+
+    // Parsing helpers for commands.
+    float number(const std::string& word) const;
+    int integer(const std::string& word) const;
+
+    static Args tokenize(const std::string& line, const std::string& where);
+
+private:
+    struct Line {
+        std::string where;
+        std::string command;
+        Args args;
+    };
+    std::vector<Line> parse(const std::string& text, const std::string& name) const;
+    static std::map<std::string, CommandInfo>& commands();
+    static std::map<std::string, CommandInfo>& expectations();
+    static void registerBuiltins();
+
+    World& world_;
+    float frameStep_;
+    std::string where_;
+    LogCapture log_;
+};
+
+} // namespace engine

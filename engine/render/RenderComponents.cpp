@@ -1,0 +1,177 @@
+// Field tables and small behaviour of the render module's components.
+#include <cmath>
+#include <mutex>
+
+#include "engine/data/Reflection.hpp"
+#include "engine/render/CameraTarget.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/PlanarMirror.hpp"
+#include "engine/render/PostEffects.hpp"
+#include "engine/render/RenderEnvironment.hpp"
+#include "engine/render/RenderTypes.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Transform.hpp"
+
+namespace engine {
+
+void FieldCodec<MeshHandle>::read(const nlohmann::json& v, MeshHandle& out, ReadContext& ctx) {
+    if (!v.is_string()) ctx.fail("expected a mesh name");
+    const std::string& name = v.get_ref<const std::string&>();
+    MeshPtr mesh = Meshes::byName(name);
+    if (!mesh) {
+        std::string known;
+        for (const std::string& n : Meshes::names()) known += (known.empty() ? "" : ", ") + n;
+        ctx.fail("unknown mesh \"" + name + "\" (built-in meshes: " + known + ")");
+    }
+    out = {name, mesh};
+}
+
+void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
+    t.base<Component>();
+    t.field("mesh", &MeshRenderer::mesh);
+    t.field("material", &MeshRenderer::material);
+    t.field("isStatic", &MeshRenderer::isStatic);
+}
+
+MeshPtr MeshRenderer::meshData() const {
+    if (mesh.mesh) return mesh.mesh;
+    return Meshes::byName(mesh.name);
+}
+
+void MeshRenderer::setMesh(MeshPtr custom) { mesh = {"", std::move(custom)}; }
+void MeshRenderer::setMesh(const std::string& builtinName) { mesh = {builtinName, Meshes::byName(builtinName)}; }
+
+Matrix4 MeshRenderer::localToWorld() const {
+    // Composed down the hierarchy so non-uniform parent scales come out as the transform applies them.
+    Matrix4 m;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        m = Matrix4::trs(t->localPosition(), t->localRotation(), t->localScale()) * m;
+    return m;
+}
+
+Bounds MeshRenderer::worldBounds() const {
+    MeshPtr m = meshData();
+    if (!m) return {transform().position(), transform().position()};
+    return m->bounds().transformed(localToWorld());
+}
+
+void Light::reflect(TypeBuilder<Light>& t) {
+    t.base<Component>();
+    t.field("type", &Light::type);
+    t.field("color", &Light::color);
+    t.field("intensity", &Light::intensity);
+    t.field("range", &Light::range);
+    t.field("spotAngle", &Light::spotAngle);
+    t.field("flicker", &Light::flicker);
+    t.field("flickerAmount", &Light::flickerAmount);
+    t.field("flickerSpeed", &Light::flickerSpeed);
+}
+
+namespace {
+float hash01(uint64_t n) {
+    n ^= n >> 33;
+    n *= 0xff51afd7ed558ccdULL;
+    n ^= n >> 33;
+    n *= 0xc4ceb9fe1a85ec53ULL;
+    n ^= n >> 33;
+    return static_cast<float>(n & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+} // namespace
+
+float Light::intensityAt(double time) const {
+    if (!flicker || flickerSpeed <= 0) return intensity;
+    // Smoothed value noise: a new random level flickerSpeed times a second, eased between.
+    double x = time * flickerSpeed;
+    double cell = std::floor(x);
+    float f = static_cast<float>(x - cell);
+    uint64_t seed = instanceId() * 0x9E3779B97F4A7C15ULL;
+    float a = hash01(seed + static_cast<uint64_t>(cell)), b = hash01(seed + static_cast<uint64_t>(cell) + 1);
+    float s = f * f * (3 - 2 * f);
+    float n = a + (b - a) * s;
+    // Mostly steady with sudden dips: the noise is squared so low levels are rare.
+    return intensity * (1.0f - Mathf::clamp01(flickerAmount) * n * n);
+}
+
+void RenderEnvironment::reflect(TypeBuilder<RenderEnvironment>& t) {
+    t.base<Component>();
+    t.field("ambientColor", &RenderEnvironment::ambientColor);
+    t.field("fog", &RenderEnvironment::fog);
+    t.field("fogColor", &RenderEnvironment::fogColor);
+    t.field("fogDensity", &RenderEnvironment::fogDensity);
+}
+
+void CameraTarget::reflect(TypeBuilder<CameraTarget>& t) {
+    t.base<Component>();
+    t.field("texture", &CameraTarget::texture);
+    t.field("width", &CameraTarget::width);
+    t.field("height", &CameraTarget::height);
+}
+
+void PlanarMirror::reflect(TypeBuilder<PlanarMirror>& t) {
+    t.base<Component>();
+    t.field("localNormal", &PlanarMirror::localNormal);
+    t.field("cullingMask", &PlanarMirror::cullingMask);
+    t.field("resolutionScale", &PlanarMirror::resolutionScale);
+    t.field("tint", &PlanarMirror::tint);
+}
+
+Vector3 PlanarMirror::worldNormal() const { return (transform().rotation() * localNormal).normalized(); }
+
+Plane PlanarMirror::worldPlane() const {
+    Vector3 n = worldNormal();
+    return {n, -Vector3::dot(n, transform().position())};
+}
+
+void ColorEffect::reflect(TypeBuilder<ColorEffect>& t) {
+    t.base<Component>();
+    t.field("on", &ColorEffect::on);
+    t.field("effect", &ColorEffect::effect);
+    t.field("strength", &ColorEffect::strength);
+    t.field("contrast", &ColorEffect::contrast);
+    t.field("brightness", &ColorEffect::brightness);
+    t.method("EnableComponent", &ColorEffect::enableComponent);
+    t.method("DisableComponent", &ColorEffect::disableComponent);
+}
+
+void FilmGrain::reflect(TypeBuilder<FilmGrain>& t) {
+    t.base<Component>();
+    t.field("frameIndex", &FilmGrain::frameIndex);
+    t.field("frameOffset", &FilmGrain::frameOffset);
+    t.field("grainStrength", &FilmGrain::grainStrength);
+    t.field("vignetteStrength", &FilmGrain::vignetteStrength);
+    t.field("animate", &FilmGrain::animate);
+}
+
+void RippleEffect::reflect(TypeBuilder<RippleEffect>& t) {
+    t.base<Component>();
+    t.field("amount", &RippleEffect::amount);
+    t.field("center", &RippleEffect::center);
+    t.field("frequency", &RippleEffect::frequency);
+    t.field("speed", &RippleEffect::speed);
+}
+
+void ScreenFade::reflect(TypeBuilder<ScreenFade>& t) {
+    t.base<Component>();
+    t.field("color", &ScreenFade::color);
+    t.field("amount", &ScreenFade::amount);
+}
+
+void registerRenderTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TypeRegistry::registerEngineTypes();
+        TypeRegistry::add<Material>("Material");
+        TypeRegistry::add<MeshRenderer>("MeshRenderer");
+        TypeRegistry::add<Light>("Light");
+        TypeRegistry::add<RenderEnvironment>("RenderEnvironment");
+        TypeRegistry::add<CameraTarget>("CameraTarget");
+        TypeRegistry::add<PlanarMirror>("PlanarMirror");
+        TypeRegistry::add<ColorEffect>("ColorEffect");
+        TypeRegistry::add<FilmGrain>("FilmGrain");
+        TypeRegistry::add<RippleEffect>("RippleEffect");
+        TypeRegistry::add<ScreenFade>("ScreenFade");
+    });
+}
+
+} // namespace engine

@@ -1,0 +1,6 @@
+#pragma once
+namespace engine {
+// Registers the render module's component and record types (MeshRenderer, Light, RenderEnvironment,
+// CameraTarget, PlanarMirror, ColorEffect, FilmGrain, RippleEffect, ScreenFade, Material). Idempotent.
+void registerRenderTypes();
+} // namespace engine

@@ -1,0 +1,168 @@
+#include "engine/render/ViewPassBuilder.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/PlanarMirror.hpp"
+#include "engine/render/PostEffects.hpp"
+#include "engine/render/RenderEnvironment.hpp"
+#include "engine/scene/Camera.hpp"
+#include "engine/scene/GameObject.hpp"
+
+namespace engine {
+
+ViewCollector::ViewCollector(ViewPass& pass, const Frustum& frustum, LayerMask mask)
+    : pass_(pass), frustum_(frustum), mask_(mask) {}
+
+void ViewCollector::push(DrawItem item, const Bounds& bounds, bool transparent) {
+    if (!mask_.contains(item.layer)) return;
+    if (!frustum_.intersects(bounds)) {
+        ++pass_.culled;
+        return;
+    }
+    item.viewDepth = pass_.view.multiplyPoint3x4(bounds.center()).z;
+    item.materialKey = materialHash(*item.material);
+    (transparent ? pass_.transparent : pass_.opaque).push_back(std::move(item));
+}
+
+void ViewCollector::add(const MeshRenderer& r) {
+    DrawItem item;
+    item.mesh = r.meshData();
+    item.model = r.localToWorld();
+    item.material = &r.material;
+    item.texture = r.material.texture;
+    item.layer = r.gameObject().layer();
+    item.source = &r;
+    push(std::move(item), r.worldBounds(), r.material.transparent());
+}
+
+void ViewCollector::add(const StaticBatcher::Batch& b) {
+    DrawItem item;
+    item.mesh = b.mesh;
+    item.material = &b.material;
+    item.layer = b.layer;
+    push(std::move(item), b.bounds, false);
+}
+
+void ViewCollector::finish() {
+    std::sort(pass_.opaque.begin(), pass_.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.materialKey != b.materialKey) return a.materialKey < b.materialKey;
+        return a.viewDepth < b.viewDepth;
+    });
+    std::stable_sort(pass_.transparent.begin(), pass_.transparent.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
+}
+
+namespace {
+
+LightData lightData(const Light& l, double time) {
+    LightData d;
+    d.type = static_cast<int>(l.type);
+    d.position = l.transform().position();
+    d.direction = l.transform().forward();
+    d.color = l.color * l.intensityAt(time);
+    d.range = std::max(l.range, 0.01f);
+    float half = Mathf::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
+    d.cosOuter = l.type == LightType::Spot ? std::cos(half) : -1.0f;
+    // A soft edge over the outer fifth of the cone.
+    d.cosInner = l.type == LightType::Spot ? std::cos(half * 0.8f) : -1.0f;
+    return d;
+}
+
+bool reaches(const LightData& d, const Frustum& f) {
+    Bounds b{d.position - Vector3(d.range, d.range, d.range), d.position + Vector3(d.range, d.range, d.range)};
+    return f.intersects(b);
+}
+
+} // namespace
+
+Lighting gatherLighting(const std::vector<const Light*>& lights, const RenderEnvironment* env, const Frustum& frustum,
+                        Vector3 eye, double time) {
+    Lighting out;
+    if (env) {
+        out.ambient = env->ambientColor;
+        out.fog = env->fog && env->fogDensity > 0;
+        out.fogColor = env->fogColor;
+        out.fogDensity = env->fogDensity;
+    }
+    std::vector<std::pair<float, LightData>> local;
+    float strongest = -1;
+    for (const Light* l : lights) {
+        LightData d = lightData(*l, time);
+        if (l->type == LightType::Directional) {
+            float power = d.color.r + d.color.g + d.color.b;
+            if (power > strongest) {
+                strongest = power;
+                out.hasDirectional = true;
+                out.directional = d;
+            }
+            continue;
+        }
+        if (!reaches(d, frustum)) continue;
+        local.emplace_back(Vector3::distance(eye, d.position) - d.range, d);
+    }
+    std::stable_sort(local.begin(), local.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < local.size() && i < static_cast<std::size_t>(MaxPointLights); ++i)
+        out.lights.push_back(local[i].second);
+    return out;
+}
+
+PostSettings postSettingsOf(const Camera& camera, int frame) {
+    PostSettings p;
+    if (const auto* c = camera.getComponent<ColorEffect>(); c && c->active()) {
+        p.colorEffect = true;
+        p.colorKind = static_cast<int>(c->effect);
+        p.strength = Mathf::clamp01(c->strength);
+        p.contrast = c->contrast;
+        p.brightness = c->brightness;
+    }
+    if (const auto* g = camera.getComponent<FilmGrain>(); g && g->isActiveAndEnabled()) {
+        p.grain = g->grainStrength > 0 || g->vignetteStrength > 0;
+        p.grainStrength = g->grainStrength;
+        p.vignetteStrength = g->vignetteStrength;
+        p.frameIndex = g->animate ? frame : g->frameIndex;
+        // A new offset every frame so the grain crawls instead of sitting on the picture.
+        p.frameOffset = g->animate ? Vector2(std::fmod(static_cast<float>(frame) * 0.6180339f, 1.0f),
+                                             std::fmod(static_cast<float>(frame) * 0.7548776f, 1.0f))
+                                   : g->frameOffset;
+    }
+    if (const auto* r = camera.getComponent<RippleEffect>(); r && r->isActiveAndEnabled() && r->amount > 0) {
+        p.ripple = Mathf::clamp01(r->amount);
+        p.rippleCenter = r->center;
+        p.rippleFrequency = r->frequency;
+        p.rippleSpeed = r->speed;
+    }
+    if (const auto* f = camera.getComponent<ScreenFade>(); f && f->isActiveAndEnabled() && f->amount > 0) {
+        p.fade = Mathf::clamp01(f->amount);
+        p.fadeColor = f->color;
+    }
+    return p;
+}
+
+ViewPass mirrorPass(const ViewPass& cameraPass, const PlanarMirror& mirror, const Plane& plane) {
+    ViewPass pass;
+    pass.kind = PassKind::Mirror;
+    pass.camera = cameraPass.camera;
+    pass.target = "mirror:" + std::to_string(mirror.instanceId()) + ":" +
+                  std::to_string(cameraPass.camera ? cameraPass.camera->instanceId() : 0);
+    float scale = Mathf::clamp(mirror.resolutionScale, 0.05f, 1.0f);
+    pass.targetWidth = std::max(1, static_cast<int>(static_cast<float>(cameraPass.viewport[2]) * scale));
+    pass.targetHeight = std::max(1, static_cast<int>(static_cast<float>(cameraPass.viewport[3]) * scale));
+    pass.viewport[2] = pass.targetWidth;
+    pass.viewport[3] = pass.targetHeight;
+    Matrix4 reflection = Matrix4::reflection(plane.normal, -plane.d);
+    pass.view = cameraPass.view * reflection;
+    pass.projection = cameraPass.projection;
+    pass.viewProjection = pass.projection * pass.view;
+    pass.eye = reflection.multiplyPoint3x4(cameraPass.eye);
+    pass.clearColor = cameraPass.clearColor;
+    pass.flipWinding = true;
+    pass.hasClipPlane = true;
+    pass.clipPlane = {plane.normal.x, plane.normal.y, plane.normal.z, plane.d};
+    return pass;
+}
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// The steps of building one view: culling and sorting draws, choosing lights, reading a camera's effects,
+// and setting up a mirror's reflected view.
+#include <vector>
+
+#include "engine/render/DrawList.hpp"
+#include "engine/render/StaticBatcher.hpp"
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class PlanarMirror;
+class RenderEnvironment;
+
+// Collects the draws of one pass that pass the layer mask and the frustum, then sorts them.
+class ViewCollector {
+public:
+    ViewCollector(ViewPass& pass, const Frustum& frustum, LayerMask mask);
+    void add(const MeshRenderer& renderer);
+    void add(const StaticBatcher::Batch& batch);
+    // Opaque draws grouped by material then front to back; transparent ones back to front.
+    void finish();
+
+private:
+    void push(DrawItem item, const Bounds& bounds, bool transparent);
+    ViewPass& pass_;
+    const Frustum& frustum_;
+    LayerMask mask_;
+    Vector3 forward_;
+};
+
+// The directional light, up to MaxPointLights point and spot lights that reach the frustum (nearest first),
+// ambient and fog.
+Lighting gatherLighting(const std::vector<const Light*>& lights, const RenderEnvironment* environment,
+                        const Frustum& frustum, Vector3 eye, double time);
+
+// The effects on a camera's object, as one post pass applies them.
+PostSettings postSettingsOf(const Camera& camera, int frame);
+
+// The pass that renders what a camera sees in a mirror: the reflected eye, the same projection, into a
+// texture of the camera's viewport size scaled by the mirror's resolution, clipped at the mirror plane.
+ViewPass mirrorPass(const ViewPass& cameraPass, const PlanarMirror& mirror, const Plane& plane);
+
+} // namespace engine

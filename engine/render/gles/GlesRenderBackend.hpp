@@ -1,0 +1,73 @@
+#pragma once
+// The OpenGL ES 3.0 backend, which Emscripten also builds for WebGL2. It needs a current context made by
+// the front end (a GLFW window, an EGL offscreen context, a browser canvas).
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/RenderBackend.hpp"
+#include "engine/render/gles/GlApi.hpp"
+#include "engine/render/gles/GlProgram.hpp"
+
+namespace engine {
+
+class FontAtlas;
+
+class GlesRenderBackend : public RenderBackend {
+public:
+    // Null, with the reason in *error, when the context cannot build the shaders.
+    static std::unique_ptr<GlesRenderBackend> create(std::string* error);
+    ~GlesRenderBackend() override;
+
+    const char* name() const override { return "gles3"; }
+    void draw(const FrameDrawList& frame) override;
+    bool readPixels(Picture& out) override;
+    int lastDrawCalls() const override { return drawCalls_; }
+
+    // Where screen passes go: 0 for the window, or a framebuffer object of the caller's.
+    void setDefaultFramebuffer(GLuint framebuffer) { defaultFramebuffer_ = framebuffer; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+        uint32_t version = 0;
+        int lastUsed = 0;
+    };
+    struct Target {
+        GLuint framebuffer = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+        int lastUsed = 0;
+    };
+    struct FontTexture {
+        GLuint texture = 0;
+        uint32_t version = 0;
+    };
+
+    GlesRenderBackend() = default;
+    bool init(std::string* error);
+    void drawPass(const ViewPass& pass, double time);
+    void setPassUniforms(const ViewPass& pass);
+    void drawItems(const std::vector<DrawItem>& items, const ViewPass& pass, const std::string& currentTarget);
+    void drawItem(const DrawItem& item, const ViewPass& pass, const std::string& currentTarget);
+    void composite(const ViewPass& pass, const Target& scene, double time);
+    void drawUi(const UiDrawList& ui, int width, int height);
+    GpuMesh& upload(const Mesh& mesh);
+    Target& target(const std::string& name, int width, int height);
+    GLuint fontTexture(const FontAtlas& atlas);
+    void evictUnused();
+    void release(Target& t);
+
+    gl::Program surface_, post_, ui_;
+    GLuint emptyVao_ = 0, white_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0;
+    GLuint defaultFramebuffer_ = 0;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    std::unordered_map<std::string, Target> targets_;
+    std::unordered_map<const FontAtlas*, FontTexture> fonts_;
+    int frame_ = 0;
+    int drawCalls_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,336 @@
+#include "engine/render/gles/Shaders.hpp"
+
+namespace engine::gl::shaders {
+
+const char* const surfaceVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Colours arrive as artists pick them (sRGB); lighting runs on linear values and the result goes back.
+const char* const surfaceFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uPatternColor;
+uniform int uPattern;
+uniform float uPatternScale;
+uniform float uSmoothness;
+uniform int uUnlit;
+uniform vec3 uEye;
+uniform vec3 uAmbient;
+uniform int uHasDirectional;
+uniform vec3 uDirectionalDirection;
+uniform vec3 uDirectionalColor;
+uniform int uLightCount;
+uniform vec4 uLightPositionRange[8];
+uniform vec4 uLightColorType[8];
+uniform vec4 uLightDirectionOuter[8];
+uniform float uLightInner[8];
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uClip;
+uniform vec4 uClipPlane;
+uniform int uTextureMode;
+uniform sampler2D uTexture;
+uniform vec4 uViewport;
+uniform vec4 uTint;
+out vec4 fragColor;
+
+float hash2(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+float noise2(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), u.x),
+               mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+float fbm(vec2 p) {
+    float v = 0.0;
+    float a = 0.5;
+    for (int i = 0; i < 4; ++i) {
+        v += a * noise2(p);
+        p = p * 2.03 + vec2(17.1, 9.2);
+        a *= 0.5;
+    }
+    return v;
+}
+// Coordinates on the plane the surface mostly faces, so patterns sit still on merged geometry.
+vec2 surfaceCoords(vec3 p, vec3 n) {
+    vec3 a = abs(n);
+    if (a.y >= a.x && a.y >= a.z) return p.xz;
+    if (a.x >= a.z) return vec2(p.z, p.y);
+    return p.xy;
+}
+// How far towards the pattern colour each pattern moves the base colour at this point, and a
+// multiplier for the highlight.
+vec2 pattern(vec2 q) {
+    if (uPattern == 1) { // wood: warped growth rings along the board
+        float warp = fbm(vec2(q.x * 0.6, q.y * 5.0));
+        float rings = fract((q.y + warp * 0.7) * 7.0);
+        float grain = noise2(vec2(q.x * 40.0, q.y * 2.0)) * 0.25;
+        return vec2(clamp(smoothstep(0.0, 0.45, rings) * smoothstep(1.0, 0.55, rings) + grain, 0.0, 1.0), 1.0);
+    }
+    if (uPattern == 2) { // plaster: blotchy and a little rough
+        return vec2(fbm(q * 3.0) * 0.8 + noise2(q * 60.0) * 0.2, 0.4);
+    }
+    if (uPattern == 3) { // wallpaper: stripes with a small diamond between them
+        float stripe = smoothstep(0.45, 0.5, abs(fract(q.x * 4.0) - 0.5));
+        vec2 cell = fract(q * vec2(4.0, 4.0)) - 0.5;
+        float diamond = 1.0 - smoothstep(0.12, 0.16, abs(cell.x) + abs(cell.y));
+        return vec2(max(stripe, diamond) * 0.85 + fbm(q * 8.0) * 0.15, 0.6);
+    }
+    if (uPattern == 4) { // fabric: a fine weave
+        float warpThread = sin(q.x * 220.0) * 0.5 + 0.5;
+        float weftThread = sin(q.y * 220.0) * 0.5 + 0.5;
+        float over = step(0.5, fract((floor(q.x * 35.0) + floor(q.y * 35.0)) * 0.5));
+        return vec2(mix(warpThread, weftThread, over) * 0.6 + fbm(q * 6.0) * 0.4, 0.2);
+    }
+    if (uPattern == 5) { // metal: brushed streaks
+        return vec2(noise2(vec2(q.x * 2.0, q.y * 180.0)) * 0.6 + fbm(q * 2.0) * 0.4, 2.5);
+    }
+    if (uPattern == 6) { // tiles: square tiles with grout
+        vec2 f = abs(fract(q * 2.0) - 0.5);
+        float grout = smoothstep(0.46, 0.48, max(f.x, f.y));
+        return vec2(max(grout, noise2(floor(q * 2.0) * 7.0) * 0.25), mix(1.5, 0.3, grout));
+    }
+    if (uPattern == 7) { // checker
+        vec2 c = floor(q * 2.0);
+        return vec2(mod(c.x + c.y, 2.0), 1.0);
+    }
+    return vec2(0.0, 1.0);
+}
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 toDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+
+vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, float shininess, float specular) {
+    float diffuse = max(dot(n, l), 0.0);
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), shininess) * specular * step(0.0, diffuse);
+    return radiance * (albedo * diffuse + vec3(spec));
+}
+
+void main() {
+    if (uClip == 1 && dot(uClipPlane.xyz, vWorld) + uClipPlane.w < 0.0) discard;
+    vec3 color;
+    if (uTextureMode != 0) {
+        vec2 uv = uTextureMode == 2 ? (gl_FragCoord.xy - uViewport.xy) / uViewport.zw : vUv;
+        color = toLinear(texture(uTexture, uv).rgb) * toLinear(uTint.rgb);
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec2 p = pattern(surfaceCoords(vWorld, n) * uPatternScale);
+        vec3 albedo = toLinear(mix(uColor.rgb, uPatternColor, p.x));
+        if (uUnlit == 1) {
+            color = albedo;
+        } else {
+            vec3 v = normalize(uEye - vWorld);
+            float shininess = mix(4.0, 96.0, uSmoothness);
+            float specular = uSmoothness * 0.5 * p.y;
+            color = toLinear(uAmbient) * albedo;
+            if (uHasDirectional == 1)
+                color += shade(albedo, n, v, -uDirectionalDirection, uDirectionalColor, shininess, specular);
+            for (int i = 0; i < 8; ++i) {
+                if (i >= uLightCount) break;
+                vec3 toLight = uLightPositionRange[i].xyz - vWorld;
+                float d = length(toLight);
+                vec3 l = toLight / max(d, 1e-4);
+                float range = uLightPositionRange[i].w;
+                float window = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+                float attenuation = window * window / (1.0 + d * d);
+                if (uLightColorType[i].w > 1.5) {
+                    float c = dot(-l, uLightDirectionOuter[i].xyz);
+                    attenuation *= smoothstep(uLightDirectionOuter[i].w, uLightInner[i], c);
+                }
+                color += shade(albedo, n, v, l, toLinear(uLightColorType[i].rgb) * attenuation * 4.0, shininess, specular);
+            }
+        }
+        color += toLinear(uEmission);
+    }
+    // A mirror's picture already carries the fog of the whole reflected path.
+    if (uFog == 1 && uTextureMode != 2) {
+        float f = uFogDensity * length(uEye - vWorld);
+        color = mix(toLinear(uFogColor), color, exp(-f * f));
+    }
+    fragColor = vec4(toDisplay(color), uColor.a);
+}
+)";
+
+// One triangle over the whole target; the post chain and the interface both start from it.
+const char* const postVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const postFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uResolution;
+uniform float uTime;
+uniform int uColorOn;
+uniform int uColorKind;
+uniform float uStrength;
+uniform float uContrast;
+uniform float uBrightness;
+uniform int uGrainOn;
+uniform float uGrain;
+uniform float uVignette;
+uniform vec2 uGrainOffset;
+uniform float uRipple;
+uniform vec2 uRippleCenter;
+uniform float uRippleFrequency;
+uniform float uRippleSpeed;
+uniform float uFade;
+uniform vec3 uFadeColor;
+out vec4 fragColor;
+
+float hash2(vec2 p) {
+    p = fract(p * vec2(443.897, 441.423));
+    p += dot(p, p.yx + 19.19);
+    return fract((p.x + p.y) * p.x);
+}
+
+void main() {
+    vec2 uv = vUv;
+    if (uRipple > 0.0) {
+        vec2 d = uv - uRippleCenter;
+        d.x *= uResolution.x / uResolution.y;
+        float r = length(d);
+        float wave = sin(r * uRippleFrequency - uTime * uRippleSpeed);
+        uv += (d / max(r, 1e-4)) * wave * 0.015 * uRipple * (1.0 - smoothstep(0.2, 0.9, r));
+    }
+    vec3 c = texture(uScene, uv).rgb;
+    if (uColorOn == 1) {
+        vec3 e;
+        if (uColorKind == 0) {
+            e = vec3(dot(c, vec3(0.299, 0.587, 0.114)));
+        } else if (uColorKind == 1) {
+            e = vec3(dot(c, vec3(0.393, 0.769, 0.189)), dot(c, vec3(0.349, 0.686, 0.168)),
+                     dot(c, vec3(0.272, 0.534, 0.131)));
+        } else {
+            e = vec3(1.0) - c;
+        }
+        c = mix(c, e, uStrength);
+        c = (c - 0.5) * (1.0 + uContrast) + 0.5 + uBrightness;
+    }
+    if (uGrainOn == 1) {
+        float n = hash2(floor(gl_FragCoord.xy) + uGrainOffset * 1024.0) - 0.5;
+        c += n * uGrain;
+        vec2 q = vUv - 0.5;
+        float v = 1.0 - smoothstep(0.25, 0.75, length(q * vec2(1.0, uResolution.y / uResolution.x) * 1.4));
+        c *= mix(1.0, v, uVignette);
+    }
+    c = mix(c, uFadeColor, uFade);
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+const char* const uiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in vec4 aFill;
+layout(location = 6) in vec4 aClip;
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vShape;
+flat out vec4 vFill;
+flat out vec4 vClip;
+void main() {
+    vLocal = aLocal;
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    vFill = aFill;
+    vClip = aClip;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// vShape: kind (0 rect, 1 circle, 2 ring, 3 glyph), corner radius or ring thickness, half width, half height.
+// vFill: radial on (1) or off, start angle, sweep (degrees, counter-clockwise from +x); vUv holds the
+// fill's centre for shapes.
+const char* const uiFragment = R"(#version 300 es
+precision highp float;
+in vec2 vLocal;
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vFill;
+flat in vec4 vClip;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+
+float roundedBox(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + vec2(r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+bool outsideFill(vec2 p) {
+    if (vFill.x < 0.5) return false;
+    float sweep = vFill.z;
+    if (abs(sweep) >= 360.0) return false;
+    vec2 d = p - vUv;
+    float a = degrees(atan(d.y, d.x));
+    float from = sweep >= 0.0 ? vFill.y : vFill.y + sweep;
+    return mod(a - from + 720.0, 360.0) > abs(sweep);
+}
+
+void main() {
+    if (vClip.z >= 0.0 && (gl_FragCoord.x < vClip.x || gl_FragCoord.y < vClip.y ||
+                           gl_FragCoord.x > vClip.x + vClip.z || gl_FragCoord.y > vClip.y + vClip.w)) discard;
+    int kind = int(vShape.x + 0.5);
+    vec2 halfSize = vShape.zw;
+    float alpha;
+    if (kind == 3) {
+        alpha = texture(uAtlas, vUv).r;
+    } else {
+        float d;
+        if (kind == 0) {
+            d = roundedBox(vLocal, halfSize, min(vShape.y, min(halfSize.x, halfSize.y)));
+        } else {
+            float radius = min(halfSize.x, halfSize.y);
+            d = length(vLocal) - radius;
+            if (kind == 2) d = abs(d + vShape.y * 0.5) - vShape.y * 0.5;
+        }
+        // About a pixel of smoothing keeps edges clean at any scale, turned or not.
+        float aa = max(fwidth(d), 1e-3);
+        alpha = clamp(0.5 - d / aa, 0.0, 1.0);
+        if (outsideFill(vLocal)) alpha = 0.0;
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * alpha);
+}
+)";
+
+} // namespace engine::gl::shaders

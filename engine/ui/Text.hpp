@@ -1,0 +1,48 @@
+#pragma once
+// A text label: plain text in one font, size, colour and alignment, wrapped to the element's width.
+// The layout is computed when asked for and kept until something it depends on changes.
+#include <string>
+
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/TextLayout.hpp"
+
+namespace engine {
+
+template <typename T> class TypeBuilder;
+
+class Text : public Graphic {
+public:
+    static void reflect(TypeBuilder<Text>& t);
+    Text() { setColor(Color(0.19607843f, 0.19607843f, 0.19607843f, 1.0f)); }
+
+    std::string text;
+    std::string font; // a font asset name; empty or unknown: the fixed-advance fallback
+    int fontSize = 14;
+    float lineSpacing = 1.0f;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+
+    void setText(std::string value) { text = std::move(value); }
+    TextSettings settings() const;
+    // Laid out in the element's current rectangle.
+    const TextLayout& layout();
+    float preferredWidth() const;
+    float preferredHeight(float width) const;
+
+private:
+    struct Key {
+        std::string text;
+        const FontMetrics* font = nullptr;
+        float fontSize = 0, lineSpacing = 0;
+        TextAnchor alignment{};
+        HorizontalWrapMode horizontal{};
+        VerticalWrapMode vertical{};
+        Rect rect;
+    };
+    Key cachedKey_;
+    TextLayout cached_;
+    bool hasCache_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,113 @@
+#include "game/audio/AudioManager.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Statics.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/World.hpp"
+#include "game/flow/PreferenceHandler.hpp"
+
+namespace {
+const engine::StaticReset audioManagerReset("game.AudioManager", [] { AudioManager::resetToLaunchDefaults(); });
+} // namespace
+
+void AudioManager::resetToLaunchDefaults() { instance = nullptr; }
+
+void AudioManager::reflect(engine::TypeBuilder<AudioManager>& t) {
+    t.base<engine::Component>();
+    t.field("sounds", &AudioManager::sounds);
+    t.field("BGM", &AudioManager::BGM);
+    t.method("PlayAllSounds", &AudioManager::PlayAllSounds);
+    t.method("StopAllSounds", &AudioManager::StopAllSounds);
+    t.method("BGMEnableDisable", &AudioManager::BGMEnableDisable);
+    t.method("JumpscareSound", &AudioManager::JumpscareSound);
+}
+
+void AudioManager::awake() {
+    if (instance) {
+        world().destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    world().dontDestroyOnLoad(&gameObject());
+    for (Sound& s : sounds) {
+        engine::AudioSource* source = gameObject().addComponent<engine::AudioSource>();
+        source->clip = s.clip;
+        source->volume = s.vloume;
+        source->pitch = s.pitch;
+        source->loop = s.loop;
+        source->spatialBlend = s.spatialBlend;
+        source->priority = s.priority;
+        source->playOnAwake = s.PlayOnAwake;
+        s.source = source;
+    }
+}
+
+void AudioManager::start() {
+    if (instance != this) return; // a later instance, on its way out
+    if (PreferenceHandler::IsSoundOn())
+        PlayAllSounds();
+    else
+        StopAllSounds();
+    BGMEnableDisable();
+}
+
+Sound* AudioManager::Find(const std::string& soundName) {
+    for (Sound& s : sounds)
+        if (s.name == soundName) return &s;
+    return nullptr;
+}
+
+const Sound* AudioManager::Find(const std::string& soundName) const {
+    for (const Sound& s : sounds)
+        if (s.name == soundName) return &s;
+    return nullptr;
+}
+
+void AudioManager::Play(const std::string& soundName, bool isStopPlay) {
+    Sound* s = Find(soundName);
+    if (!s || !s->source) return;
+    if (isStopPlay) {
+        s->source->stop();
+        return;
+    }
+    // With sound off every source is disabled; a request then is simply silent.
+    if (s->source->isPlaying() || !s->source->isActiveAndEnabled() || !s->clip) return;
+    s->source->playOneShot(s->clip);
+}
+
+void AudioManager::Stop(const std::string& soundName) {
+    Sound* s = Find(soundName);
+    if (s && s->source) s->source->stop();
+}
+
+bool AudioManager::isSoundPlaying(const std::string& soundName) const {
+    const Sound* s = Find(soundName);
+    return s && s->source && s->source->isPlaying();
+}
+
+void AudioManager::SetSourcesEnabled(bool enabled) {
+    for (Sound& s : sounds)
+        if (s.source) s.source->setEnabled(enabled);
+}
+
+void AudioManager::PlayAllSounds() { SetSourcesEnabled(true); }
+void AudioManager::StopAllSounds() { SetSourcesEnabled(false); }
+
+void AudioManager::BGMEnableDisable() {
+    if (BGM) BGM->setEnabled(PreferenceHandler::IsMusicOn());
+}
+
+void AudioManager::JumpscareSound() {
+    if (sounds.size() <= LastJumpscare) {
+        engine::Log::warningf("AudioManager: the jump-scare cue needs sounds at positions ", FirstJumpscare, " to ",
+                              LastJumpscare, " but the table has ", sounds.size());
+        return;
+    }
+    auto r = static_cast<std::size_t>(
+        engine::Random::range(static_cast<int>(FirstJumpscare), static_cast<int>(LastJumpscare) + 1));
+    for (std::size_t i = FirstJumpscare; i <= LastJumpscare; ++i)
+        if (isSoundPlaying(sounds[i].name)) return;
+    Play(sounds[r].name, false);
+    Play(JumpscareSting, false);
+}

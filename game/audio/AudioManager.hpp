@@ -1,0 +1,45 @@
+#pragma once
+// Plays, stops and queries the game's named sounds, each on a source of its own, so a sound never
+// overlaps itself; owns the background-music source that the music setting switches; and plays the
+// random jump-scare cue. One persistent instance: a later one destroys its own object.
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/data/Reflection.hpp"
+#include "engine/scene/Component.hpp"
+#include "game/audio/Sound.hpp"
+
+class AudioManager : public engine::Component {
+public:
+    static inline engine::Ref<AudioManager> instance;
+
+    // The jump-scare cue picks among these positions of the table.
+    static constexpr std::size_t FirstJumpscare = 3;
+    static constexpr std::size_t LastJumpscare = 5;
+    static constexpr const char* JumpscareSting = "JumpScareSound4";
+
+    std::vector<Sound> sounds;
+    engine::Ref<engine::AudioSource> BGM;
+
+    void awake() override;
+    void start() override;
+
+    // Plays the named sound once unless it is already playing; with isStopPlay it stops it instead.
+    void Play(const std::string& soundName, bool isStopPlay);
+    void Stop(const std::string& soundName);
+    bool isSoundPlaying(const std::string& soundName) const;
+    // A disabled source is silent and cannot be played: this is how the sound setting takes effect.
+    void PlayAllSounds();
+    void StopAllSounds();
+    void BGMEnableDisable();
+    void JumpscareSound();
+
+    static void reflect(engine::TypeBuilder<AudioManager>& t);
+    static void resetToLaunchDefaults();
+
+private:
+    Sound* Find(const std::string& soundName);
+    const Sound* Find(const std::string& soundName) const;
+    void SetSourcesEnabled(bool enabled);
+};

@@ -1,0 +1,204 @@
+#include "game/audio/PlaceholderSounds.hpp"
+
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "engine/audio/AudioClipCache.hpp"
+#include "engine/audio/SynthRecipes.hpp"
+
+using namespace engine::synth;
+
+namespace {
+
+// Placeholders need no more than this; it halves their memory.
+constexpr int kRate = 22050;
+
+Envelope hit(float decay) { return Envelope::percussive(0.003f, decay); }
+Envelope held(float attack, float release) { return {attack, 0.0f, 1.0f, release}; }
+
+Buffer creak(float seconds, float from, float to, uint64_t seed) {
+    Buffer b(seconds, kRate);
+    b.add(Tone{.waveform = Waveform::Saw, .frequency = from, .endFrequency = to, .duration = seconds * 0.9f,
+               .gain = 0.35f, .envelope = held(0.05f, 0.15f)});
+    b.add(Noise{.duration = seconds, .gain = 0.3f, .envelope = held(0.02f, 0.2f), .lowPass = 1800.0f, .seed = seed});
+    b.lowPass(2500.0f).normalize(0.7f);
+    return b;
+}
+
+Buffer slide(float seconds, uint64_t seed) {
+    Buffer b(seconds, kRate);
+    b.add(Noise{.duration = seconds, .gain = 0.8f, .envelope = held(0.05f, 0.1f), .lowPass = 700.0f, .seed = seed});
+    b.add(Noise{.start = seconds * 0.85f, .duration = 0.08f, .gain = 0.9f, .envelope = hit(0.07f), .lowPass = 300.0f,
+                .seed = seed + 1});
+    b.normalize(0.7f);
+    return b;
+}
+
+// Murmured syllables standing in for a voice line until it is recorded.
+Buffer voice(float seconds, uint64_t seed) {
+    Buffer b(seconds, kRate);
+    const float pitches[] = {190.0f, 220.0f, 175.0f, 240.0f, 205.0f};
+    int i = 0;
+    for (float t = 0.05f; t + 0.2f < seconds; t += 0.26f, ++i) {
+        float p = pitches[(static_cast<uint64_t>(i) + seed) % 5];
+        b.add(Tone{.waveform = Waveform::Triangle, .frequency = p, .endFrequency = p * 0.9f, .start = t,
+                   .duration = 0.2f, .gain = 0.5f, .envelope = {0.02f, 0.05f, 0.6f, 0.06f}});
+    }
+    b.lowPass(1400.0f).normalize(0.6f);
+    return b;
+}
+
+Buffer scare(float screechFrom, float screechTo, uint64_t seed) {
+    Buffer b(1.0f, kRate);
+    b.add(Noise{.duration = 0.6f, .gain = 1.0f, .envelope = hit(0.55f), .highPass = 300.0f, .seed = seed});
+    b.add(Tone{.waveform = Waveform::Square, .frequency = screechFrom, .endFrequency = screechTo, .duration = 0.9f,
+               .gain = 0.5f, .envelope = {0.005f, 0.3f, 0.5f, 0.3f}});
+    b.normalize(0.95f);
+    return b;
+}
+
+Buffer walking() {
+    Buffer b(0.9f); // at the recipe's own rate, which mixing needs
+    b.mix(footstep(3), 0.0f).mix(footstep(4), 0.45f);
+    return b;
+}
+
+Buffer rumble() {
+    Buffer b(2.0f, kRate);
+    b.add(Tone{.frequency = 55.0f, .endFrequency = 35.0f, .duration = 2.0f, .gain = 0.8f, .envelope = held(0.3f, 0.6f)});
+    b.add(Noise{.duration = 2.0f, .gain = 0.5f, .envelope = held(0.4f, 0.8f), .lowPass = 200.0f, .seed = 21});
+    b.normalize(0.9f);
+    return b;
+}
+
+Buffer breathing() {
+    Buffer b(2.4f, kRate);
+    b.add(Noise{.duration = 1.0f, .gain = 0.6f, .envelope = held(0.4f, 0.5f), .lowPass = 900.0f, .highPass = 200.0f,
+                .seed = 31});
+    b.add(Noise{.start = 1.2f, .duration = 1.1f, .gain = 0.5f, .envelope = held(0.2f, 0.7f), .lowPass = 700.0f,
+                .highPass = 150.0f, .seed = 32});
+    b.normalize(0.6f);
+    return b;
+}
+
+Buffer whoosh() {
+    Buffer b(1.2f, kRate);
+    b.add(Noise{.duration = 1.2f, .gain = 0.8f, .envelope = held(0.5f, 0.6f), .lowPass = 2500.0f, .highPass = 300.0f,
+                .seed = 41});
+    b.add(Tone{.frequency = 180.0f, .endFrequency = 900.0f, .duration = 1.1f, .gain = 0.25f, .envelope = held(0.4f, 0.5f)});
+    b.normalize(0.7f);
+    return b;
+}
+
+Buffer grind() {
+    Buffer b(0.4f, kRate);
+    b.add(Noise{.duration = 0.4f, .gain = 0.7f, .envelope = held(0.03f, 0.05f), .lowPass = 500.0f, .seed = 51});
+    b.add(Tone{.waveform = Waveform::Saw, .frequency = 70.0f, .duration = 0.4f, .gain = 0.2f, .envelope = held(0.03f, 0.05f)});
+    b.normalize(0.6f);
+    return b;
+}
+
+Buffer ding(std::vector<float> pitches, float step) {
+    Buffer b(step * static_cast<float>(pitches.size()) + 0.4f, kRate);
+    for (std::size_t i = 0; i < pitches.size(); ++i)
+        b.add(Tone{.frequency = pitches[i], .start = step * static_cast<float>(i), .duration = 0.4f, .gain = 0.5f,
+                   .envelope = hit(0.38f)});
+    b.normalize(0.7f);
+    return b;
+}
+
+Buffer thud(float pitch, float seconds, uint64_t seed) {
+    Buffer b(seconds, kRate);
+    b.add(Noise{.duration = seconds, .gain = 0.9f, .envelope = hit(seconds * 0.9f), .lowPass = 500.0f, .seed = seed});
+    b.add(Tone{.frequency = pitch, .endFrequency = pitch * 0.6f, .duration = seconds, .gain = 0.5f,
+               .envelope = hit(seconds * 0.8f)});
+    b.normalize(0.8f);
+    return b;
+}
+
+Buffer drone(float seconds) {
+    Buffer b(seconds, kRate);
+    b.add(Tone{.frequency = 55.0f, .duration = seconds, .gain = 0.5f, .envelope = held(0.0f, 0.0f)});
+    b.add(Tone{.waveform = Waveform::Triangle, .frequency = 82.5f, .duration = seconds, .gain = 0.25f,
+               .envelope = held(0.0f, 0.0f)});
+    b.add(Noise{.duration = seconds, .gain = 0.15f, .envelope = held(0.0f, 0.0f), .lowPass = 300.0f, .seed = 61});
+    b.gusts(0.3f, 0.5f, 62).normalize(0.5f).fade(0.5f, 0.5f);
+    return b;
+}
+
+using Recipe = std::pair<const char*, std::function<Buffer()>>;
+
+// The named sounds of the AudioManager's table, in table order.
+const std::vector<Recipe>& soundRecipes() {
+    static const std::vector<Recipe> recipes = {
+        {"ButtonClick", [] { return click(); }},
+        {"ButtonTapSound", [] { return click(); }},
+        {"WalkingSound", walking},
+        {"JumpScareSound1", [] { return scare(1200.0f, 300.0f, 71); }},
+        {"JumpScareSound2", [] { return scare(900.0f, 200.0f, 72); }},
+        {"JumpScareSound3", [] { return scare(1500.0f, 500.0f, 73); }},
+        {"JumpScareSound4", [] { return thud(45.0f, 0.9f, 74); }},
+        {"Drawer Open Close", [] { return slide(0.5f, 81); }},
+        {"DoorSound", [] { return creak(0.9f, 320.0f, 170.0f, 82); }},
+        {"CabinateSound", [] { return creak(0.5f, 420.0f, 260.0f, 83); }},
+        {"EnemySpawn", rumble},
+        {"Breathing", breathing},
+        {"Heartbeat", [] { return heartbeat(90.0f); }},
+        {"SceneChange", whoosh},
+        {"NeedleTap", [] { return click().gain(0.7f); }},
+        {"ClockSound", [] { return clockTick(); }},
+        {"RotatePuz", grind},
+        {"Detective mirror direction", [] { return voice(2.2f, 1); }},
+        {"MirrorDialogue", [] { return voice(1.8f, 2); }},
+        {"Everything is flipped here", [] { return voice(1.6f, 3); }},
+        {"Detective mirror world", [] { return voice(2.0f, 4); }},
+    };
+    return recipes;
+}
+
+// The music tracks and the interface cues of the SoundsManager.
+const std::vector<Recipe>& otherRecipes() {
+    static const std::vector<Recipe> recipes = {
+        {"generated/music/menu", [] { return drone(8.0f); }},
+        {"generated/music/gameplay", [] { return wind(8.0f, 7); }},
+        {"generated/ui/BUTTON_CLICK", [] { return click(); }},
+        {"generated/ui/PIN_PULLED", [] { return thud(300.0f, 0.2f, 91); }},
+        {"generated/ui/ITEM_DROPPED", [] { return thud(120.0f, 0.3f, 92); }},
+        {"generated/ui/PRANK_SUCCESS", [] { return ding({660.0f, 880.0f}, 0.12f); }},
+        {"generated/ui/BLAST", [] { return thud(40.0f, 0.8f, 93); }},
+        {"generated/ui/LEVEL_COMPLETE", [] { return ding({523.0f, 659.0f, 784.0f, 1047.0f}, 0.15f); }},
+        {"generated/ui/LEVEL_FAILED", [] { return ding({392.0f, 330.0f, 262.0f}, 0.25f); }},
+        {"generated/ui/PIN_LOCKED", [] { return thud(600.0f, 0.15f, 94); }},
+        {"generated/ui/COINS", [] { return ding({1320.0f, 1760.0f}, 0.08f); }},
+    };
+    return recipes;
+}
+
+// Clips are immutable, so one made earlier in the process serves again once the clip cache has been
+// emptied (every test starts that way) instead of being synthesised anew.
+void addIfMissing(const std::string& clipName, const std::function<Buffer()>& recipe) {
+    static std::map<std::string, engine::AudioClipPtr> made;
+    if (engine::AudioClipCache::find(clipName)) return;
+    engine::AudioClipPtr& clip = made[clipName];
+    if (!clip) clip = recipe().toClip(clipName);
+    engine::AudioClipCache::add(clip);
+}
+
+} // namespace
+
+std::string placeholderClipName(const std::string& soundName) { return "generated/" + soundName; }
+
+const std::vector<std::string>& namedSounds() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& r : soundRecipes()) out.emplace_back(r.first);
+        return out;
+    }();
+    return names;
+}
+
+void registerPlaceholderSounds() {
+    for (const auto& [name, recipe] : soundRecipes()) addIfMissing(placeholderClipName(name), recipe);
+    for (const auto& [name, recipe] : otherRecipes()) addIfMissing(name, recipe);
+}

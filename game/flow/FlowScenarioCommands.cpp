@@ -1,0 +1,183 @@
+#include "game/flow/FlowScenarioCommands.hpp"
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/Statics.hpp"
+#include "engine/platform/ScenarioRunner.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "game/flow/GameSettings.hpp"
+#include "game/flow/GameStateManager.hpp"
+#include "game/flow/PreferenceHandler.hpp"
+#include "game/flow/Utilities.hpp"
+#include "sdk/analytics/AnalyticsLog.hpp"
+#include "sdk/analytics/GameAnalytics.hpp"
+
+namespace {
+
+using engine::ScenarioRunner;
+using Args = ScenarioRunner::Args;
+
+// How far `expect events` has read the design events sent so far.
+std::size_t eventsCursor = 0;
+const engine::StaticReset cursorReset("game.FlowScenarioCommands", [] { eventsCursor = 0; });
+
+GameStateManager& manager(ScenarioRunner& r) {
+    if (!GameStateManager::Instance) r.fail("no GameStateManager is registered (is the first scene loaded and started?)");
+    return *GameStateManager::Instance;
+}
+
+GameState stateArg(ScenarioRunner& r, const std::string& word) {
+    if (auto s = gameStateFromName(word)) return *s;
+    r.fail("unknown game state \"" + word + "\" (MAINMENU, GAMEPLAY, PAUSED, LEVEL_COMPLETE, LEVEL_FAILED, SETTINGS, "
+           "GAME_QUIT, LOADING, LEVEL_SELECTION, CUSTOMIZATION, IAP_STORE)");
+}
+
+std::string join(const std::vector<std::string>& words) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < words.size(); ++i) out << (i ? " " : "") << '"' << words[i] << '"';
+    return out.str();
+}
+
+std::string stackText(const std::vector<GameState>& stack) {
+    std::vector<std::string> names;
+    for (GameState s : stack) names.push_back(toString(s));
+    return join(names);
+}
+
+void remoteConfig(ScenarioRunner& r, const Args& a) {
+    nlohmann::json value = a[1];
+    if (sdk::GameAnalytics::isInitialized()) {
+        sdk::GameAnalytics::pushRemoteConfigs({{a[0], value}});
+        return;
+    }
+    if (!GameSettings::set("/gameAnalytics/remoteConfig/" + a[0], value)) r.fail("cannot set remote key \"" + a[0] + "\"");
+}
+
+void expectEvents(ScenarioRunner& r, const Args& wanted) {
+    std::vector<std::string> sent = sdk::AnalyticsLog::designEvents();
+    std::size_t at = std::min(eventsCursor, sent.size());
+    for (const std::string& name : wanted) {
+        while (at < sent.size() && sent[at] != name) ++at;
+        if (at == sent.size()) {
+            std::vector<std::string> since(sent.begin() + static_cast<std::ptrdiff_t>(std::min(eventsCursor, sent.size())),
+                                           sent.end());
+            r.fail("design event \"" + name + "\" was not sent in that order; sent since the last check: " + join(since));
+        }
+        ++at;
+    }
+    eventsCursor = at;
+}
+
+void expectNoEvent(ScenarioRunner& r, const Args& a) {
+    for (const std::string& name : sdk::AnalyticsLog::designEvents())
+        if (name == a[0]) r.fail("design event \"" + a[0] + "\" was sent");
+}
+
+bool flagArg(ScenarioRunner& r, const std::string& word) {
+    if (word == "true") return true;
+    if (word == "false") return false;
+    r.fail("expected true or false, got \"" + word + "\"");
+}
+
+void expectPref(ScenarioRunner& r, const Args& a) {
+    const std::string& name = a[0];
+    auto checkInt = [&](int actual) {
+        if (actual != r.integer(a[1])) r.fail(name + " is " + std::to_string(actual) + ", expected " + a[1]);
+    };
+    auto checkFlag = [&](bool actual) {
+        if (actual != flagArg(r, a[1])) r.fail(name + " is " + (actual ? "true" : "false") + ", expected " + a[1]);
+    };
+    if (name == "currentPuzzle") checkInt(PreferenceHandler::currentPuzzle());
+    else if (name == "coins") checkInt(PreferenceHandler::coins());
+    else if (name == "isIntroComplete") checkInt(PreferenceHandler::isIntroComplete());
+    else if (name == "isTutorialCompleted") checkFlag(PreferenceHandler::isTutorialCompleted());
+    else if (name == "IsSoundOn") checkFlag(PreferenceHandler::IsSoundOn());
+    else if (name == "IsMusicOn") checkFlag(PreferenceHandler::IsMusicOn());
+    else if (name == "removeAds") checkFlag(PreferenceHandler::removeAds());
+    else
+        r.fail("unknown preference \"" + name + "\" (currentPuzzle, coins, isIntroComplete, isTutorialCompleted, "
+               "IsSoundOn, IsMusicOn, removeAds)");
+}
+
+// An asynchronous load completes once its reader thread has finished, however many frames that takes;
+// frames run (with a moment's pause between them for the reader) until the scene is in.
+void awaitScene(ScenarioRunner& r, const Args& a) {
+    float limit = a.size() > 1 ? r.number(a[1]) : 10.0f;
+    int frames = static_cast<int>(limit / r.frameStep() + 0.5f);
+    for (int i = 0; i <= frames; ++i) {
+        if (engine::SceneManager::getActiveScene().path == a[0]) return;
+        if (i == frames) break;
+        r.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::ostringstream text;
+    text << "scene \"" << a[0] << "\" was not active within " << limit << " seconds; the active scene is \""
+         << engine::SceneManager::getActiveScene().path << "\"";
+    r.fail(text.str());
+}
+
+void registerCommands() {
+    ScenarioRunner::addCommand("state", {"STATE — requests a game state (ChangeGameState)", 1, 1,
+                                         [](ScenarioRunner& r, const Args& a) { manager(r).ChangeGameState(stateArg(r, a[0])); }});
+    ScenarioRunner::addCommand("back", {"— the back key: the back step of the state stack", 0, 0,
+                                        [](ScenarioRunner& r, const Args&) { manager(r).BackState(); }});
+    ScenarioRunner::addCommand("loading-complete",
+                               {"— ends the loading protocol as the loading popup does: GAMEPLAY for the gameplay "
+                                "path, MAINMENU otherwise",
+                                0, 0, [](ScenarioRunner& r, const Args&) { manager(r).CompleteLoading(); }});
+    ScenarioRunner::addCommand("next-scene", {"PATH — sets the scene the loading protocol is to load", 1, 1,
+                                              [](ScenarioRunner&, const Args& a) { Utilities::nextSceneToLoadPath = a[0]; }});
+    ScenarioRunner::addCommand("setting", {"POINTER=VALUE — overrides a value of the settings file", 1, 1,
+                                           [](ScenarioRunner& r, const Args& a) {
+                                               if (!GameSettings::setFromText(a[0])) r.fail("bad setting \"" + a[0] + "\"");
+                                           }});
+    ScenarioRunner::addCommand("await-scene",
+                               {"PATH [SECONDS] — runs frames until that scene is active (an asynchronous load has "
+                                "finished); fails after SECONDS of frames (default 10)",
+                                1, 2, awaitScene});
+    ScenarioRunner::addCommand("remote-config",
+                               {"KEY VALUE — the analytics service's remote value (an update once it has started)", 2, 2,
+                                remoteConfig});
+}
+
+void registerExpectations() {
+    ScenarioRunner::addExpectation("state", {"STATE — the current game state", 1, 1, [](ScenarioRunner& r, const Args& a) {
+                                                 GameState actual = manager(r).GetCurrentGameState();
+                                                 if (actual != stateArg(r, a[0]))
+                                                     r.fail(std::string("the state is ") + toString(actual) + ", expected " + a[0]);
+                                             }});
+    ScenarioRunner::addExpectation("previous", {"STATE — previousGameState", 1, 1, [](ScenarioRunner& r, const Args& a) {
+                                                    GameState actual = manager(r).previousGameState;
+                                                    if (actual != stateArg(r, a[0]))
+                                                        r.fail(std::string("previousGameState is ") + toString(actual) +
+                                                               ", expected " + a[0]);
+                                                }});
+    ScenarioRunner::addExpectation("stack", {"STATE... — the whole state stack, bottom first", 1, -1,
+                                             [](ScenarioRunner& r, const Args& a) {
+                                                 std::vector<GameState> wanted;
+                                                 for (const auto& w : a) wanted.push_back(stateArg(r, w));
+                                                 const auto& actual = manager(r).stateStack();
+                                                 if (actual != wanted) r.fail("the stack is " + stackText(actual));
+                                             }});
+    ScenarioRunner::addExpectation("events", {"NAME... — these design events were sent in this order since the last "
+                                              "`expect events` (others may come between)",
+                                              1, -1, expectEvents});
+    ScenarioRunner::addExpectation("no-event", {"NAME — that design event has not been sent", 1, 1, expectNoEvent});
+    ScenarioRunner::addExpectation("pref", {"NAME VALUE — a preference read through its accessor (defaults and the "
+                                            "only-1-is-true rule apply)",
+                                            2, 2, expectPref});
+    ScenarioRunner::addExpectation("spawn-time", {"SECONDS — the pursuer's countdown length", 1, 1,
+                                                  [](ScenarioRunner& r, const Args& a) {
+                                                      if (Utilities::EnemySpawnTime != r.number(a[0]))
+                                                          r.fail("EnemySpawnTime is " + std::to_string(Utilities::EnemySpawnTime));
+                                                  }});
+}
+
+} // namespace
+
+void registerFlowScenarioCommands() {
+    registerCommands();
+    registerExpectations();
+}

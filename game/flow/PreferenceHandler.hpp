@@ -1,0 +1,62 @@
+#pragma once
+// The values the game keeps across launches, each under its own key with its type and default.
+// Getters return the default while a key is absent; setters write at once (the storage persists every
+// change by itself). Booleans are stored as integers and read true only for exactly 1, so a value some
+// other build or a hand edit left behind (2, -1) never switches a feature on by accident.
+#include <string>
+
+class PreferenceHandler {
+public:
+    PreferenceHandler() = delete;
+
+    // Puzzle steps solved so far in this playthrough (0: the clock puzzle is next).
+    static int currentPuzzle();
+    static void currentPuzzle(int value);
+
+    static int coins();
+    static void coins(int value);
+
+    // 1 once the intro cinematic of the playthrough has started.
+    static int isIntroComplete();
+    static void isIntroComplete(int value);
+
+    // Per level: the key is "TutorialLevel" followed by Utilities::currentSelectedLevel.
+    static bool isTutorialCompleted();
+    static void isTutorialCompleted(bool value);
+    static std::string tutorialKey();
+
+    static bool IsSoundOn();
+    static void IsSoundOn(bool value);
+
+    static bool IsMusicOn();
+    static void IsMusicOn(bool value);
+
+    static bool removeAds();
+    static void removeAds(bool value);
+
+    static int TaskNumber();
+    static void TaskNumber(int value);
+
+    static float splashSceneTransisionDelay();
+    static void splashSceneTransisionDelay(float value);
+
+    // Kept for callers used to flushing; the storage has already persisted every change.
+    static void SavePrefs();
+
+    // Persistent keys.
+    static constexpr const char* PuzzleKey = "Puzzle";
+    static constexpr const char* CoinsKey = "Coins";
+    static constexpr const char* IntroSceneKey = "introScene";
+    static constexpr const char* TutorialLevelKey = "TutorialLevel";
+    static constexpr const char* SoundKey = "Sound";
+    static constexpr const char* MusicKey = "Music";
+    static constexpr const char* RemoveAdsKey = "RemoveAds";
+    static constexpr const char* GDPRKey = "GDPR";
+    static constexpr const char* DayKey = "Day";
+    static constexpr const char* TaskNumberKey = "TaskNumber";
+    static constexpr const char* SplashDelayKey = "SPLASHDELAY";
+
+    // The integer-as-boolean rule, for the keys other parts own ("GDPR").
+    static bool getFlag(const char* key, bool defaultValue);
+    static void setFlag(const char* key, bool value);
+};

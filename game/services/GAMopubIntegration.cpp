@@ -1,0 +1,3 @@
+#include "game/services/GAMopubIntegration.hpp"
+
+void GAMopubIntegration::ListenForImpressions(const std::function<void(const std::string&)>& /*callback*/) {}

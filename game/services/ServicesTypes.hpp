@@ -1,0 +1,3 @@
+#pragma once
+// Registers the analytics components (GAHandler, FirebaseAdmobPaidAdEvents, FBInitializer). Idempotent.
+void registerServicesTypes();

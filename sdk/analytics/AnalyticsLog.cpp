@@ -1,0 +1,111 @@
+#include "sdk/analytics/AnalyticsLog.hpp"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
+#include "engine/platform/Application.hpp"
+
+namespace sdk {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<nlohmann::json> records;
+    uint64_t seq = 0;
+    bool fileEnabled = true;
+    bool failing = false; // a write failed; reported once until a write succeeds again
+    std::string madeParentsOf;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+const engine::StaticReset logReset("sdk.AnalyticsLog", [] { AnalyticsLog::resetToLaunchDefaults(); });
+
+void makeParents(const std::string& path) {
+    for (std::size_t pos = 1; pos < path.size(); ++pos)
+        if (path[pos] == '/') ::mkdir(path.substr(0, pos).c_str(), 0755);
+}
+
+// Called with the lock held. Returns the problem to report, empty when the line was written.
+std::string writeLine(const std::string& path, const std::string& line) {
+    if (state().madeParentsOf != path) {
+        makeParents(path);
+        state().madeParentsOf = path;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return "cannot open for appending";
+    bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fputc('\n', f) != EOF;
+    ok = (std::fclose(f) == 0) && ok;
+    return ok ? std::string() : "write failed";
+}
+
+int64_t nowMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+std::string AnalyticsLog::filePath() { return engine::Application::persistentDataPath() + "/analytics.jsonl"; }
+
+void AnalyticsLog::append(const std::string& sdkName, const std::string& type, nlohmann::json fields) {
+    nlohmann::json record = {{"sdk", sdkName}, {"type", type}, {"ts", nowMillis()}};
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) record[it.key()] = it.value();
+    std::string path = filePath();
+    std::string problem;
+    bool report = false;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        record["seq"] = ++state().seq;
+        state().records.push_back(record);
+        if (!state().fileEnabled) return;
+        problem = writeLine(path, record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        report = !problem.empty() && !state().failing;
+        state().failing = !problem.empty();
+    }
+    // Outside the lock: a log sink may well report analytics of its own.
+    if (report) engine::Log::errorf(path, ": ", problem, "; analytics records are kept in memory only until it works");
+}
+
+std::vector<nlohmann::json> AnalyticsLog::tap() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().records;
+}
+
+std::vector<std::string> AnalyticsLog::designEvents() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    std::vector<std::string> names;
+    for (const auto& r : state().records)
+        if (r.value("type", "") == "design") names.push_back(r.value("eventId", ""));
+    return names;
+}
+
+void AnalyticsLog::clearTap() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().records.clear();
+}
+
+void AnalyticsLog::setFileEnabled(bool enabled) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().fileEnabled = enabled;
+}
+
+void AnalyticsLog::resetToLaunchDefaults() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().records.clear();
+    state().seq = 0;
+    state().fileEnabled = true;
+    state().failing = false;
+    state().madeParentsOf.clear();
+}
+
+} // namespace sdk

@@ -1,0 +1,285 @@
+// What the renderer decides to draw, seen through the null backend: culling, sorting, batching, mirrors,
+// lights and effects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/render/CameraTarget.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/PlanarMirror.hpp"
+#include "engine/render/PostEffects.hpp"
+#include "engine/render/RenderEnvironment.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/scene/Camera.hpp"
+#include "engine/scene/World.hpp"
+
+using namespace engine;
+
+namespace {
+
+class RenderSystemTest : public ::testing::Test {
+protected:
+    RenderSystemTest() {
+        world.setScreenSize(1280, 720);
+        GameObject* go = world.createGameObject("Main Camera");
+        go->setTag("MainCamera");
+        camera = go->addComponent<Camera>();
+        go->transform().setPosition({0, 1.6f, 0});
+        world.system<RenderSystem>();
+    }
+
+    MeshRenderer* box(const std::string& name, Vector3 position, Color color = Color::grey(), int layer = 0) {
+        GameObject* go = world.createGameObject(name);
+        go->transform().setPosition(position);
+        go->setLayer(layer);
+        auto* r = go->addComponent<MeshRenderer>();
+        r->material.color = color;
+        return r;
+    }
+
+    const FrameDrawList& frame() {
+        world.step(1.0f / 60);
+        return world.system<RenderSystem>().lastFrame();
+    }
+
+    static std::vector<std::string> names(const std::vector<DrawItem>& items) {
+        std::vector<std::string> out;
+        for (const DrawItem& d : items) out.push_back(d.source ? d.source->name() : "<batch>");
+        return out;
+    }
+
+    const ViewPass* cameraPass(const FrameDrawList& f, const Camera* cam) {
+        for (const ViewPass& p : f.passes)
+            if (p.camera == cam && p.kind == PassKind::Camera) return &p;
+        return nullptr;
+    }
+
+    World world;
+    Camera* camera = nullptr;
+};
+
+} // namespace
+
+TEST_F(RenderSystemTest, DrawsWhatTheCameraSeesOnItsLayersOnly) {
+    box("ahead", {0, 1.6f, 5});
+    box("behind", {0, 1.6f, -5});
+    box("far left", {-60, 1.6f, 5});
+    box("hidden layer", {0.5f, 1.6f, 6}, Color::grey(), 9);
+    MeshRenderer* disabled = box("disabled", {-0.5f, 1.6f, 6});
+    disabled->setEnabled(false);
+    box("inactive", {0.2f, 1.6f, 7})->gameObject().setActive(false);
+    camera->cullingMask = LayerMask(~(1u << 9));
+
+    const FrameDrawList& f = frame();
+    const ViewPass* p = cameraPass(f, camera);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(names(p->opaque), std::vector<std::string>{"ahead"});
+    EXPECT_EQ(p->culled, 2) << "behind and far left fail the frustum; the hidden layer is not counted as culled";
+    EXPECT_EQ(f.stats.drawCalls, 1);
+}
+
+TEST_F(RenderSystemTest, TransparentDrawsGoBackToFrontAfterOpaqueOnes) {
+    box("near glass", {0, 1.6f, 3}, Color(1, 1, 1, 0.5f));
+    box("far glass", {0, 1.6f, 9}, Color(1, 1, 1, 0.5f));
+    box("mid glass", {0, 1.6f, 6}, Color(1, 1, 1, 0.5f));
+    box("wall", {0, 1.6f, 12});
+    const ViewPass* p = cameraPass(frame(), camera);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(names(p->opaque), std::vector<std::string>{"wall"});
+    EXPECT_EQ(names(p->transparent), (std::vector<std::string>{"far glass", "mid glass", "near glass"}));
+}
+
+TEST_F(RenderSystemTest, OpaqueDrawsGroupByMaterialThenFrontToBack) {
+    const Color red = Color::red(), blue = Color::blue();
+    box("red far", {0, 1.6f, 9}, red);
+    box("blue near", {0.5f, 1.6f, 3}, blue);
+    box("red near", {-0.5f, 1.6f, 3}, red);
+    box("blue far", {0.5f, 1.6f, 9}, blue);
+    std::vector<std::string> order = names(cameraPass(frame(), camera)->opaque);
+    ASSERT_EQ(order.size(), 4u);
+    auto pos = [&](const char* n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
+    EXPECT_EQ(std::abs(pos("red far") - pos("red near")), 1) << "same material side by side";
+    EXPECT_LT(pos("red near"), pos("red far"));
+    EXPECT_LT(pos("blue near"), pos("blue far"));
+}
+
+TEST_F(RenderSystemTest, CamerasDrawTexturesFirstThenScreenByDepthInTheirViewports) {
+    GameObject* closeUp = world.createGameObject("Close-up");
+    Camera* closeUpCam = closeUp->addComponent<Camera>();
+    closeUpCam->depth = 5;
+    closeUpCam->rect = {0.5f, 0.5f, 0.5f, 0.5f};
+    closeUpCam->orthographic = true;
+    GameObject* monitor = world.createGameObject("Monitor camera");
+    Camera* monitorCam = monitor->addComponent<Camera>();
+    monitorCam->depth = 10;
+    auto* target = monitor->addComponent<CameraTarget>();
+    target->texture = "MonitorFeed";
+    target->width = 256;
+    target->height = 128;
+    camera->depth = -1;
+
+    const FrameDrawList& f = frame();
+    ASSERT_EQ(f.passes.size(), 3u);
+    EXPECT_EQ(f.passes[0].camera, monitorCam);
+    EXPECT_EQ(f.passes[0].target, "MonitorFeed");
+    EXPECT_EQ(f.passes[0].viewport[2], 256);
+    EXPECT_EQ(f.passes[1].camera, camera);
+    EXPECT_EQ(f.passes[2].camera, closeUpCam);
+    const int expected[4] = {640, 360, 640, 360};
+    EXPECT_TRUE(std::equal(expected, expected + 4, f.passes[2].viewport));
+}
+
+TEST_F(RenderSystemTest, StaticRenderersMergeByMaterialAndRebuildOnlyOnChange) {
+    // A furnished house: walls, floor boards, furniture legs, all static, in a handful of materials.
+    auto material = [](Color color, SurfacePattern pattern) {
+        Material m;
+        m.color = color;
+        m.pattern = pattern;
+        return m;
+    };
+    const Material materials[4] = {
+        material(Color(0.5f, 0.4f, 0.3f), SurfacePattern::Wood),
+        material(Color(0.7f, 0.7f, 0.65f), SurfacePattern::Plaster),
+        material(Color(0.4f, 0.1f, 0.1f), SurfacePattern::Wallpaper),
+        material(Color(0.6f, 0.6f, 0.6f), SurfacePattern::Metal),
+    };
+    int n = 0;
+    for (int x = -10; x < 10; ++x)
+        for (int z = 0; z < 20; ++z) {
+            MeshRenderer* r = box("piece", {static_cast<float>(x), 0, static_cast<float>(z)});
+            r->material = materials[n++ % 4];
+            r->isStatic = true;
+        }
+    box("moving crate", {0, 1, 4});
+
+    const FrameDrawList& f = frame();
+    EXPECT_EQ(n, 400);
+    EXPECT_LT(f.stats.drawCalls, 150);
+    EXPECT_LE(f.stats.staticBatches, 4 * 3 * 3 * 2) << "four materials, regions of 8 m";
+    int rebuilds = world.system<RenderSystem>().batcher().rebuildCount();
+    frame();
+    EXPECT_EQ(world.system<RenderSystem>().batcher().rebuildCount(), rebuilds) << "nothing changed";
+    box("new shelf", {3, 0, 3})->isStatic = true;
+    frame();
+    EXPECT_EQ(world.system<RenderSystem>().batcher().rebuildCount(), rebuilds + 1);
+}
+
+TEST_F(RenderSystemTest, AMirrorInViewGetsAReflectedPassDrawnBeforeTheCamera) {
+    GameObject* mirrorObject = world.createGameObject("Mirror");
+    mirrorObject->transform().setPosition({0, 1.6f, 4});
+    auto* surface = mirrorObject->addComponent<MeshRenderer>();
+    surface->setMesh("Quad");
+    auto* mirror = mirrorObject->addComponent<PlanarMirror>(); // faces -Z, towards the camera
+    mirror->cullingMask = LayerMask(~(1u << 3));
+    box("lamp behind the player", {0, 1.6f, -2});
+    box("player body", {0, 1.0f, -0.5f}, Color::grey(), 3);
+
+    const FrameDrawList& f = frame();
+    ASSERT_EQ(f.passes.size(), 2u);
+    const ViewPass& reflected = f.passes[0];
+    EXPECT_EQ(reflected.kind, PassKind::Mirror);
+    EXPECT_TRUE(reflected.flipWinding);
+    EXPECT_TRUE(reflected.hasClipPlane);
+    EXPECT_NEAR(reflected.eye.z, 8.0f, 1e-4f) << "the eye at z 0 seen in a mirror at z 4";
+    EXPECT_EQ(names(reflected.opaque), std::vector<std::string>{"lamp behind the player"})
+        << "the mirror itself and the masked layer stay out";
+    const ViewPass& main = f.passes[1];
+    auto it = std::find_if(main.opaque.begin(), main.opaque.end(), [&](const DrawItem& d) { return d.source == surface; });
+    ASSERT_NE(it, main.opaque.end());
+    EXPECT_EQ(it->texture, reflected.target);
+    EXPECT_TRUE(it->screenSpaceTexture);
+
+    camera->transform().setPosition({0, 1.6f, 6}); // now behind the mirror
+    camera->transform().setRotation(Quaternion::euler(0, 180, 0));
+    EXPECT_EQ(frame().passes.size(), 1u) << "a mirror seen from behind reflects nothing";
+}
+
+TEST_F(RenderSystemTest, LightsNearestFirstAtMostEightAndOneDirectional) {
+    for (int i = 0; i < 12; ++i) {
+        GameObject* go = world.createGameObject("lamp " + std::to_string(i));
+        go->transform().setPosition({0, 2, 2.0f + static_cast<float>(i)});
+        auto* l = go->addComponent<Light>();
+        l->range = 1;
+    }
+    GameObject* far = world.createGameObject("far lamp");
+    far->transform().setPosition({0, 2, 400});
+    far->addComponent<Light>()->range = 3;
+    GameObject* moon = world.createGameObject("moon");
+    moon->transform().setRotation(Quaternion::euler(50, -30, 0));
+    auto* moonLight = moon->addComponent<Light>();
+    moonLight->type = LightType::Directional;
+    moonLight->color = Color(0.2f, 0.2f, 0.3f);
+    auto* env = world.createGameObject("env")->addComponent<RenderEnvironment>();
+    env->fog = true;
+
+    const Lighting& l = cameraPass(frame(), camera)->lighting;
+    ASSERT_EQ(l.lights.size(), 8u);
+    EXPECT_NEAR(l.lights.front().position.z, 2.0f, 1e-4f);
+    EXPECT_NEAR(l.lights.back().position.z, 9.0f, 1e-4f);
+    EXPECT_TRUE(l.hasDirectional);
+    EXPECT_NEAR(l.directional.color.b, 0.3f, 1e-5f);
+    EXPECT_TRUE(l.fog);
+}
+
+TEST(RenderLight, FlickerDipsWithinItsAmountAndRepeatsForTheSameTime) {
+    World world;
+    auto* l = world.createGameObject("bulb")->addComponent<Light>();
+    l->intensity = 2;
+    EXPECT_EQ(l->intensityAt(3.7), 2.0f) << "steady unless told to flicker";
+    l->flicker = true;
+    l->flickerAmount = 0.5f;
+    float lowest = 2, highest = 0;
+    for (int i = 0; i < 600; ++i) {
+        float v = l->intensityAt(i / 60.0);
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+        EXPECT_EQ(v, l->intensityAt(i / 60.0));
+    }
+    EXPECT_GE(lowest, 1.0f);
+    EXPECT_LE(highest, 2.0f);
+    EXPECT_LT(lowest, 1.6f) << "it does dip";
+}
+
+TEST_F(RenderSystemTest, CameraEffectsReachThePassOnlyWhileActive) {
+    auto* colour = camera->gameObject().addComponent<ColorEffect>();
+    colour->effect = ColorEffectKind::Sepia;
+    colour->strength = 0.7f;
+    auto* fade = camera->gameObject().addComponent<ScreenFade>();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool colourOn;
+        bool fadeOn;
+    };
+    const Step steps[] = {
+        {"as added", [] {}, true, false},
+        {"fade half way", [&] { fade->amount = 0.5f; }, true, true},
+        {"on flag off", [&] { colour->on = false; }, false, true},
+        {"on again, component disabled", [&] { colour->on = true; colour->disableComponent(); }, false, true},
+        {"enabled again", [&] { colour->enableComponent(); }, true, true},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const PostSettings& p = cameraPass(frame(), camera)->post;
+        EXPECT_EQ(p.colorEffect, s.colourOn) << s.name;
+        EXPECT_EQ(p.fade > 0, s.fadeOn) << s.name;
+        if (p.colorEffect) {
+            EXPECT_EQ(p.colorKind, 1) << s.name;
+            EXPECT_FLOAT_EQ(p.strength, 0.7f) << s.name;
+        }
+    }
+}
+
+TEST_F(RenderSystemTest, OverlaysAddInterfaceQuadsCountedAsDraws) {
+    world.system<RenderSystem>().addOverlay([](UiDrawList& list, int w, int h) {
+        UiQuad q = UiQuad::box(static_cast<float>(w) / 2 - 4, static_cast<float>(h) / 2 - 4, 8, 8, Color::white());
+        q.shape = UiShape::Circle;
+        list.quads.push_back(q);
+    });
+    const FrameDrawList& f = frame();
+    ASSERT_EQ(f.ui.quads.size(), 1u);
+    EXPECT_FLOAT_EQ(f.ui.quads[0].corners[0].x, 636.0f);
+    EXPECT_EQ(f.stats.drawCalls, 1);
+    EXPECT_EQ(world.system<RenderSystem>().backend().lastDrawCalls(), 1);
+}

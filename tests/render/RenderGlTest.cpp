@@ -1,0 +1,162 @@
+// The GLES 3 backend drawing the demo room offscreen, checked by pixel probes at places projected from the
+// scene, with the frame written to PNG alongside.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Statics.hpp"
+#include "engine/render/Picture.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/PostEffects.hpp"
+#include "engine/render/RenderEnvironment.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/RenderTypes.hpp"
+#include "engine/render/gles/EglOffscreenContext.hpp"
+#include "engine/render/gles/GlesRenderBackend.hpp"
+#include "engine/scene/Camera.hpp"
+#include "engine/scene/Content.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/scene/World.hpp"
+
+using namespace engine;
+
+namespace {
+
+constexpr int Width = 640;
+constexpr int Height = 360;
+
+class RenderGlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        context = EglOffscreenContext::create(Width, Height, &error);
+        ASSERT_TRUE(context) << "no offscreen GL ES 3 context: " << error;
+        auto backend = GlesRenderBackend::create(&error);
+        ASSERT_TRUE(backend) << error;
+        backend->setDefaultFramebuffer(context->framebuffer());
+        registerRenderTypes();
+        world = std::make_unique<World>();
+        world->setScreenSize(Width, Height);
+        render = &world->system<RenderSystem>();
+        render->setBackend(std::move(backend));
+        SceneManager::loadScene("demo/DemoRoom");
+        world->stepFrames(2);
+        camera = Camera::main();
+        ASSERT_NE(camera, nullptr) << "the demo room has a main camera";
+        // Grain changes every frame; the probes want a still picture.
+        camera->getComponent<FilmGrain>()->setEnabled(false);
+        world->step(1.0f / 60);
+    }
+
+    void TearDown() override {
+        world.reset();
+        Statics::resetAll();
+    }
+
+    Picture shoot(const std::string& name) {
+        world->step(1.0f / 60);
+        Picture image;
+        EXPECT_TRUE(render->backend().readPixels(image));
+        std::string error;
+        EXPECT_TRUE(writePng(image, std::string(VITRAK_RENDER_OUTPUT_DIR) + "/" + name + ".png", &error)) << error;
+        return image;
+    }
+
+    // The picture's pixel (from the top left) where a world point lands.
+    static std::pair<int, int> pixelOf(const Camera& cam, Vector3 world) {
+        Vector3 s = cam.worldToScreenPoint(world);
+        return {static_cast<int>(s.x), Height - 1 - static_cast<int>(s.y)};
+    }
+
+    float luminanceAt(const Picture& image, Vector3 point, int radius = 3) {
+        auto [x, y] = pixelOf(*camera, point);
+        EXPECT_TRUE(x >= 0 && y >= 0 && x < Width && y < Height) << point << " is off screen";
+        return image.luminance(x, y, radius);
+    }
+
+    std::unique_ptr<EglOffscreenContext> context;
+    std::unique_ptr<World> world;
+    RenderSystem* render = nullptr;
+    Camera* camera = nullptr;
+};
+
+} // namespace
+
+TEST_F(RenderGlTest, TheLitSpotOutshinesTheFoggedFarCorner) {
+    Picture image = shoot("demo-room");
+    float spot = luminanceAt(image, {1.5f, 0.0f, -0.6f});
+    float corner = luminanceAt(image, {-2.9f, 0.15f, 3.9f});
+    EXPECT_GT(spot, corner + 0.1f) << "under the ceiling spot " << spot << ", far corner " << corner;
+    EXPECT_LT(corner, 0.12f) << "the far corner sinks into the fog";
+    EXPECT_GT(render->lastFrame().stats.drawCalls, 5);
+    EXPECT_LT(render->lastFrame().stats.drawCalls, 150);
+}
+
+TEST_F(RenderGlTest, TheMirrorShowsTheRoomBehindThePlayer) {
+    // The reflected path is twice the room long; thin the fog so the far wall comes through.
+    world->findObjectOfType<RenderEnvironment>()->fogDensity = 0.02f;
+    // Only the mirror pass sees the south wall; paint it a colour nothing else in the room has.
+    for (MeshRenderer* r : world->findObjectsOfType<MeshRenderer>())
+        if (r->name() == "Wall South") {
+            r->material.pattern = SurfacePattern::None;
+            r->material.color = Color(0, 1, 0);
+            r->material.emission = Color(0, 0.8f, 0);
+        }
+    Picture image = shoot("demo-mirror");
+    auto [x, y] = pixelOf(*camera, {0.9f, 1.5f, 3.93f});
+    Color seen = image.average(x, y, 4);
+    EXPECT_GT(seen.g, seen.r + 0.2f) << "the mirror reflects the green wall behind the camera: " << seen;
+    // Beside the mirror the north wall itself stays its own colour.
+    auto [wx, wy] = pixelOf(*camera, {-1.5f, 1.8f, 3.95f});
+    Color wall = image.average(wx, wy, 4);
+    EXPECT_LT(wall.g, wall.r + 0.05f) << wall;
+}
+
+TEST_F(RenderGlTest, TheColourEffectTurnsTheFrameGrey) {
+    Picture plain = shoot("demo-plain");
+    auto* effect = camera->getComponent<ColorEffect>();
+    effect->effect = ColorEffectKind::Greyscale;
+    effect->strength = 1;
+    effect->enableComponent();
+    Picture grey = shoot("demo-greyscale");
+    int coloured = 0, samples = 0;
+    float plainSpread = 0;
+    for (int y = 10; y < Height; y += 23)
+        for (int x = 10; x < Width; x += 31) {
+            Color c = grey.pixel(x, y), p = plain.pixel(x, y);
+            coloured += std::max({std::fabs(c.r - c.g), std::fabs(c.g - c.b), std::fabs(c.r - c.b)}) > 2.5f / 255;
+            plainSpread += std::fabs(p.r - p.b);
+            ++samples;
+        }
+    EXPECT_EQ(coloured, 0) << "every sample has r = g = b";
+    EXPECT_GT(plainSpread / static_cast<float>(samples), 0.005f) << "the room itself is not grey";
+
+    effect->effect = ColorEffectKind::Negative;
+    Picture negative = shoot("demo-negative");
+    EXPECT_GT(negative.luminance(Width / 2, Height / 2, 6), 0.6f) << "a dark room turns bright";
+}
+
+TEST_F(RenderGlTest, FadeAndInterfaceQuadsDrawOverTheView) {
+    camera->getComponent<ScreenFade>()->amount = 1;
+    camera->getComponent<ScreenFade>()->color = Color(0.2f, 0.1f, 0.4f);
+    render->addOverlay([](UiDrawList& ui, int, int) {
+        UiQuad button = UiQuad::box(40, 40, 200, 80, Color(0.9f, 0.3f, 0.1f, 1));
+        button.cornerRadius = 20;
+        ui.quads.push_back(button);
+        UiQuad dial = UiQuad::box(400, 100, 120, 120, Color::white());
+        dial.shape = UiShape::Ring;
+        dial.ringThickness = 10;
+        ui.quads.push_back(dial);
+    });
+    Picture image = shoot("demo-fade-ui");
+    Color fade = image.average(Width / 2, 60, 2);
+    EXPECT_NEAR(fade.r, 0.2f, 0.02f);
+    EXPECT_NEAR(fade.b, 0.4f, 0.02f);
+    Color button = image.average(140, Height - 1 - 80, 3);
+    EXPECT_NEAR(button.r, 0.9f, 0.02f);
+    EXPECT_NEAR(button.g, 0.3f, 0.02f);
+    EXPECT_NEAR(image.pixel(42, Height - 1 - 42).r, 0.2f, 0.05f) << "the rounded corner is cut away";
+    EXPECT_NEAR(image.average(460, Height - 1 - 160, 2).r, 0.2f, 0.03f) << "the ring's middle is empty";
+    EXPECT_GT(image.average(460, Height - 1 - 105, 1).r, 0.8f) << "on the ring";
+}
