@@ -106,6 +106,7 @@ std::vector<GameObject*> loadInto(World& world, const std::string& text) {
     BatchBuild batch(world);
     auto roots = SceneReader(world, "bench.json").readScene(document);
     batch.commit();
+    jsontext::dispose(document);
     return roots;
 }
 

@@ -44,7 +44,8 @@ struct Scene {
         look->addComponent<Image>()->setColor(Color::clear());
         look->addComponent<DragSurface>();
         for (int p = 0; p < 30; ++p) {
-            Vector2 at{-800.0f + 320.0f * static_cast<float>(p % 6), -400.0f + 200.0f * static_cast<float>(p / 6)};
+            Vector2 at{-800.0f + 320.0f * static_cast<float>(p % 6),
+                       -400.0f + 200.0f * static_cast<float>(p / 6)};
             GameObject* panel = add(root, "Panel", at, {300, 180});
             panel->addComponent<Image>();
             if (p % 2 == 0) {
@@ -53,7 +54,8 @@ struct Scene {
                 group->padding = {8, 8, 8, 8};
             }
             for (int b = 0; b < 4; ++b) {
-                GameObject* button = add(panel, "Button", {0, 60.0f - 40.0f * static_cast<float>(b)}, {280, 36});
+                GameObject* button =
+                    add(panel, "Button", {0, 60.0f - 40.0f * static_cast<float>(b)}, {280, 36});
                 button->addComponent<Image>();
                 button->addComponent<Button>();
                 GameObject* label = add(button, "Label", {0, 0}, {260, 30});
@@ -75,7 +77,8 @@ struct Scene {
 
 void BM_UiLayout300(benchmark::State& state) {
     Scene s;
-    for (auto _ : state) s.ui->updateLayout();
+    for (auto _ : state)
+        s.ui->updateLayout();
     state.counters["elements"] = s.elements;
 }
 BENCHMARK(BM_UiLayout300)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,8 @@
 #include "engine/scene/Time.hpp"
 #include "engine/scene/Transform.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/ui/DragSurface.hpp"
+#include "engine/ui/Joystick.hpp"
 
 namespace demo {
 
@@ -32,6 +34,13 @@ void DemoViewer::start() {
     Vector3 e = transform().eulerAngles();
     yaw_ = e.y;
     pitch_ = e.x > 180 ? e.x - 360 : e.x;
+    joystick_ = world().findObjectOfType<Joystick>();
+    surface_ = world().findObjectOfType<DragSurface>();
+    if (surface_) surface_->dragged.add(this, &DemoViewer::onLookDrag);
+}
+
+void DemoViewer::onDestroy() {
+    if (surface_) surface_->dragged.remove(Event<Vector2>::Handler::bind(this, &DemoViewer::onLookDrag));
 }
 
 Vector2 DemoViewer::stickFromPointers() {
@@ -69,12 +78,20 @@ Vector2 DemoViewer::lookFromPointers() {
 void DemoViewer::update() {
     InputSystem* input = Input::system();
     if (!input) return;
-    Vector2 stick = stickFromPointers();
-    Vector2 keys = input->moveAxes();
-    Vector2 move = stick.sqrMagnitude() > keys.sqrMagnitude() ? stick : keys;
+    Vector2 move, drag;
+    if (joystick_ && surface_) {
+        move = joystick_->direction();
+        drag = dragged_;
+    } else {
+        Vector2 stick = stickFromPointers();
+        Vector2 keys = input->moveAxes();
+        move = stick.sqrMagnitude() > keys.sqrMagnitude() ? stick : keys;
+        drag = lookFromPointers() + input->lookDelta();
+    }
+    dragged_ = {};
     // Pixels of a 1080-high reference, so a drag turns the same on every screen.
     float toReference = 1080.0f / static_cast<float>(std::max(world().screenHeight(), 1));
-    Vector2 look = (lookFromPointers() + input->lookDelta()) * toReference;
+    Vector2 look = drag * toReference;
     yaw_ += look.x * lookDegreesPerPixel;
     pitch_ = std::clamp(pitch_ - look.y * lookDegreesPerPixel, minPitch, maxPitch);
     transform().setRotation(Quaternion::euler(pitch_, yaw_, 0));

@@ -1,15 +1,19 @@
 #pragma once
-// Walks and looks around the demo room: a finger (or the mouse) on the left half of the screen is a
-// floating stick measured from where it went down, anywhere else it drags the view; WASD, the arrows and
-// a gamepad drive the same through the input service. Shared by the desktop and web front ends.
+// Walks and looks around the demo room. With the scene's on-screen joystick and look surface it reads
+// those (they also carry WASD, the arrows and a gamepad); without them a finger (or the mouse) on the left
+// half of the screen is a floating stick and anywhere else drags the view. Shared by the desktop and web
+// front ends.
 #include <unordered_map>
 
+#include "engine/core/Object.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/scene/Component.hpp"
 
 namespace engine {
 template <typename T> class TypeBuilder;
-}
+class DragSurface;
+class Joystick;
+} // namespace engine
 
 namespace demo {
 
@@ -28,8 +32,10 @@ public:
 
     void start() override;
     void update() override;
+    void onDestroy() override;
 
 private:
+    void onLookDrag(engine::Vector2 delta) { dragged_ += delta; }
     engine::Vector2 stickFromPointers();
     engine::Vector2 lookFromPointers();
 
@@ -40,6 +46,9 @@ private:
         bool stick;
     };
     std::unordered_map<int, Finger> fingers_;
+    engine::Ref<engine::Joystick> joystick_;
+    engine::Ref<engine::DragSurface> surface_;
+    engine::Vector2 dragged_;
 };
 
 } // namespace demo

@@ -17,6 +17,7 @@
 #include "engine/render/Picture.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/RenderTypes.hpp"
+#include "engine/ui/UiTypes.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -162,6 +163,7 @@ int run(const Options& o) {
     if (engine::isAudioBackendAvailable(engine::AudioBackendKind::OpenAL))
         engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     engine::registerRenderTypes();
+    engine::registerUiTypes();
     demo::DemoViewer::registerType();
 
     engine::World world;

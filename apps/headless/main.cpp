@@ -10,9 +10,10 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Statics.hpp"
 #include "engine/platform/Application.hpp"
-#include "engine/platform/EngineTypes.hpp"
+#include "engine/platform/EngineModules.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "engine/platform/Trace.hpp"
+#include "engine/ui/UiScenarioCommands.hpp"
 #include "engine/scene/Content.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
@@ -32,6 +33,7 @@ struct Options {
     std::string contentDir;
     std::string scenario;
     bool quiet = false;
+    bool listCommands = false;
 };
 
 const char* const usageText =
@@ -78,10 +80,8 @@ Options parse(int argc, char** argv) {
         else if (a == "--content") o.contentDir = value();
         else if (a == "--scenario") o.scenario = value();
         else if (a == "--quiet") o.quiet = true;
-        else if (a == "--commands") {
-            std::cout << engine::ScenarioRunner::usage();
-            std::exit(0);
-        } else if (a == "--help" || a == "-h") {
+        else if (a == "--commands") o.listCommands = true;
+        else if (a == "--help" || a == "-h") {
             std::cout << usageText;
             std::exit(0);
         } else usageError("unknown option " + a);
@@ -91,7 +91,8 @@ Options parse(int argc, char** argv) {
 
 void setUpPlatform(const Options& o) {
     engine::Statics::resetAll();
-    engine::registerAllEngineTypes();
+    engine::setUpEngineModules();
+    engine::registerUiScenarioCommands();
     registerGameTypes();
     registerGameScenarioCommands();
     engine::Application::setPersistentDataPath(o.dataDir);
@@ -143,6 +144,10 @@ void traceSceneLoads() {
 int main(int argc, char** argv) {
     Options o = parse(argc, argv);
     setUpPlatform(o);
+    if (o.listCommands) {
+        std::cout << engine::ScenarioRunner::usage();
+        return 0;
+    }
     engine::World world;
     traceSceneLoads();
     try {

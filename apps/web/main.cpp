@@ -17,6 +17,7 @@
 #include "engine/platform/Application.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/RenderTypes.hpp"
+#include "engine/ui/UiTypes.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/Content.hpp"
@@ -55,9 +56,10 @@ std::string sceneFromAddress() {
 }
 
 // The page's stats, read by the browser tests and the frame-time measurement.
-EM_JS(void, vitrakReportStats, (int frames, double stepMsMean, int width, int height, int drawCalls), {
+EM_JS(void, vitrakReportStats, (int frames, double stepMsMean, int width, int height, int drawCalls, float cameraYaw), {
     const s = window.vitrakStats || (window.vitrakStats = {});
     s.frames = frames;
+    s.cameraYaw = cameraYaw;
     s.stepMsMean = stepMsMean;
     s.width = width;
     s.height = height;
@@ -67,8 +69,10 @@ EM_JS(void, vitrakReportStats, (int frames, double stepMsMean, int width, int he
 
 void reportFrame(double stepMs) {
     app.stepMsTotal += stepMs;
+    engine::Camera* cam = engine::Camera::main();
     vitrakReportStats(app.frame, app.stepMsTotal / app.frame, app.world->screenWidth(), app.world->screenHeight(),
-                      app.world->system<engine::RenderSystem>().lastFrame().stats.drawCalls);
+                      app.world->system<engine::RenderSystem>().lastFrame().stats.drawCalls,
+                      cam ? cam->transform().eulerAngles().y : 0.0f);
 }
 
 void frame() {
@@ -132,6 +136,7 @@ int main() {
     engine::Prefs::setBackend(std::make_unique<web::LocalStoragePrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     engine::registerRenderTypes();
+    engine::registerUiTypes();
     demo::DemoViewer::registerType();
 
     app.world = std::make_unique<engine::World>();

@@ -101,11 +101,17 @@ void ReadContext::resolveReferences() {
 
 nlohmann::json WriteContext::reference(const Object* object) {
     if (!object) return nullptr;
+    nlohmann::json out = nlohmann::json::object();
+    auto& map = out.get_ref<nlohmann::json::object_t&>();
     auto it = ids.find(object);
-    if (it != ids.end()) return {{"ref", it->second}};
+    if (it != ids.end()) {
+        map.emplace("ref", it->second);
+        return out;
+    }
     if (externals) {
         externals->push_back(object->control());
-        return {{"ext", externals->size() - 1}};
+        map.emplace("ext", externals->size() - 1);
+        return out;
     }
     return nullptr;
 }
@@ -120,6 +126,14 @@ std::string typeLabel(const std::type_info& type) {
     char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string out = status == 0 && demangled ? demangled : type.name();
     std::free(demangled);
+    return out;
+}
+
+nlohmann::json numbers(std::initializer_list<float> values) {
+    nlohmann::json out = nlohmann::json::array();
+    auto& items = out.get_ref<nlohmann::json::array_t&>();
+    items.reserve(values.size());
+    for (float v : values) items.emplace_back(v);
     return out;
 }
 
@@ -204,7 +218,7 @@ void FieldCodec<Quaternion>::read(const nlohmann::json& v, Quaternion& out, Read
 
 nlohmann::json FieldCodec<Quaternion>::write(Quaternion q, WriteContext&) {
     Vector3 e = q.eulerAngles();
-    return {e.x, e.y, e.z};
+    return codec::numbers({e.x, e.y, e.z});
 }
 
 void FieldCodec<Color>::read(const nlohmann::json& v, Color& out, ReadContext& ctx) {

@@ -3,6 +3,7 @@
 // error naming the file and the JSON path, never a silent default.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -143,6 +144,8 @@ namespace codec {
 std::string typeLabel(const std::type_info& type);
 // A key's value in a JSON object; null when the key is absent or the value is not an object.
 const nlohmann::json* member(const nlohmann::json& object, const char* key);
+// A JSON list of numbers, built directly (nlohmann's brace form first checks whether it is an object).
+nlohmann::json numbers(std::initializer_list<float> values);
 double number(const nlohmann::json& v, ReadContext& ctx);
 int64_t integer(const nlohmann::json& v, ReadContext& ctx, int64_t lo, int64_t hi);
 std::vector<float> floats(const nlohmann::json& v, size_t count, ReadContext& ctx);
@@ -202,15 +205,15 @@ template <> struct FieldCodec<std::string> {
 
 template <> struct FieldCodec<Vector2> {
     static void read(const nlohmann::json& v, Vector2& out, ReadContext& ctx);
-    static nlohmann::json write(Vector2 v, WriteContext&) { return {v.x, v.y}; }
+    static nlohmann::json write(Vector2 v, WriteContext&) { return codec::numbers({v.x, v.y}); }
 };
 template <> struct FieldCodec<Vector3> {
     static void read(const nlohmann::json& v, Vector3& out, ReadContext& ctx);
-    static nlohmann::json write(Vector3 v, WriteContext&) { return {v.x, v.y, v.z}; }
+    static nlohmann::json write(Vector3 v, WriteContext&) { return codec::numbers({v.x, v.y, v.z}); }
 };
 template <> struct FieldCodec<Vector4> {
     static void read(const nlohmann::json& v, Vector4& out, ReadContext& ctx);
-    static nlohmann::json write(Vector4 v, WriteContext&) { return {v.x, v.y, v.z, v.w}; }
+    static nlohmann::json write(Vector4 v, WriteContext&) { return codec::numbers({v.x, v.y, v.z, v.w}); }
 };
 // Rotations are written as Euler angles in degrees, as an editor shows them.
 template <> struct FieldCodec<Quaternion> {
@@ -220,7 +223,7 @@ template <> struct FieldCodec<Quaternion> {
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 template <> struct FieldCodec<Color> {
     static void read(const nlohmann::json& v, Color& out, ReadContext& ctx);
-    static nlohmann::json write(Color c, WriteContext&) { return {c.r, c.g, c.b, c.a}; }
+    static nlohmann::json write(Color c, WriteContext&) { return codec::numbers({c.r, c.g, c.b, c.a}); }
 };
 // Layer masks: a number, or a list of layer numbers.
 template <> struct FieldCodec<LayerMask> {

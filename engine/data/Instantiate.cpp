@@ -17,7 +17,7 @@ GameObject* copyHierarchy(World& world, const GameObject& original, Transform* p
     nlohmann::json tree = writeHierarchy(original, writer);
     // Without a parent the copy stands where the original stands in the world.
     if (!parent && !pose) pose = Pose{original.transform().position(), original.transform().rotation()};
-    return buildClone(
+    GameObject* copy = buildClone(
         world,
         [&] {
             SceneReadOptions options;
@@ -25,6 +25,8 @@ GameObject* copyHierarchy(World& world, const GameObject& original, Transform* p
             return SceneReader(world, "copy of \"" + original.name() + "\"", options).readHierarchy(tree, parent);
         },
         pose);
+    jsontext::dispose(tree);
+    return copy;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // about a fault: on any failure the careful reader runs and names the place. The scene fuzzer checks
 // that the two agree.
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,6 +100,8 @@ private:
             ++p_;
             return true;
         }
+        // Most lists are vectors and short ones: one allocation instead of three for the first four items.
+        items.reserve(4);
         while (true) {
             skipSpace();
             items.emplace_back();
@@ -294,7 +297,10 @@ private:
         if (point != '.')
             for (std::size_t i = 0; i < length; ++i)
                 if (text[i] == '.') text[i] = point;
-        out = std::strtod(text, nullptr);
+        double value = std::strtod(text, nullptr);
+        // A number beyond a double's range is refused, as the careful reader refuses it.
+        if (!std::isfinite(value)) return false;
+        out = value;
         return true;
     }
 
@@ -305,5 +311,27 @@ private:
 } // namespace
 
 bool parseQuickly(std::string_view text, nlohmann::json& out) { return QuickReader(text).document(out); }
+
+namespace {
+// Children first, so each container is empty when it goes: nlohmann's own destructor moves every
+// container's items onto a stack of its own first, which costs a scene file a fifth of its load.
+// Recursion is bounded by maxJsonDepth, which every parsed document respects.
+void emptyInto(json& value) {
+    if (value.is_array()) {
+        for (auto& item : value.get_ref<json::array_t&>())
+            if (item.is_structured()) emptyInto(item);
+        value.get_ref<json::array_t&>().clear();
+    } else if (value.is_object()) {
+        for (auto& entry : value.get_ref<json::object_t&>())
+            if (entry.second.is_structured()) emptyInto(entry.second);
+        value.get_ref<json::object_t&>().clear();
+    }
+}
+} // namespace
+
+void dispose(nlohmann::json& document) {
+    emptyInto(document);
+    document = nullptr;
+}
 
 } // namespace engine::jsontext

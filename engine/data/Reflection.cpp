@@ -57,7 +57,9 @@ void TypeInfo::readFields(void* object, const nlohmann::json& fields, ReadContex
 
 nlohmann::json TypeInfo::writeFields(const void* object, WriteContext& ctx) const {
     nlohmann::json out = nlohmann::json::object();
-    for (const FieldInfo* f : fields()) out[f->name] = f->write(object, ctx);
+    auto& map = out.get_ref<nlohmann::json::object_t&>();
+    for (const TypeInfo* t = this; t; t = t->base_)
+        for (const auto& f : t->fields_) map.emplace(f.name, f.write(object, ctx));
     return out;
 }
 

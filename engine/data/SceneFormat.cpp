@@ -118,11 +118,14 @@ std::string StrictBuilder::path() const {
     return p;
 }
 
-// nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1, column 5: <reason>".
+// nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1, column 5: <reason>", or
+// "[json.exception.out_of_range.406] <reason>"; the place is given separately.
 std::string syntaxReason(const std::string& what) {
     std::size_t column = what.find("column ");
     std::size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
+    if (colon != std::string::npos) return what.substr(colon + 2);
+    std::size_t tag = what.rfind("] ", 64);
+    return what.rfind("[json.exception.", 0) == 0 && tag != std::string::npos ? what.substr(tag + 2) : what;
 }
 
 std::string lineAndColumn(std::string_view text, std::size_t position) {
@@ -142,10 +145,18 @@ std::string lineAndColumn(std::string_view text, std::size_t position) {
 namespace jsontext {
 
 json parseCarefully(std::string_view text, const std::string& file) {
+    // nlohmann's lexer takes a NUL byte for the end of the input; JSON has no place for one, so the text
+    // is read up to it and the byte is the fault, unless something before it is.
+    std::size_t nul = text.find('\0');
+    std::string_view head = text.substr(0, nul);
     json document;
     StrictBuilder builder(document);
-    bool ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true, false);
-    if (ok && builder.fault() == StrictBuilder::Fault::None) return document;
+    bool ok = json::sax_parse(head.begin(), head.end(), &builder, json::input_format_t::json, true, false) &&
+              builder.fault() == StrictBuilder::Fault::None;
+    bool faultAtNul = nul != std::string_view::npos && (ok || builder.position() > nul);
+    if (faultAtNul)
+        throw LoadError(file, builder.path(), "malformed JSON at " + lineAndColumn(text, nul + 1) + ": a NUL byte");
+    if (ok) return document;
     std::string message = builder.message();
     if (builder.fault() == StrictBuilder::Fault::Syntax)
         message = "malformed JSON at " + lineAndColumn(text, builder.position()) + ": " + syntaxReason(message);

@@ -39,6 +39,9 @@ namespace jsontext {
 // a quick one that only says whether the text is well formed, and a careful one that explains a fault.
 bool parseQuickly(std::string_view text, nlohmann::json& out);
 nlohmann::json parseCarefully(std::string_view text, const std::string& file);
+// Frees a parsed document (leaving null) in a fraction of the time its destructor takes. Only for
+// documents no deeper than maxJsonDepth, which is every one the readers above return.
+void dispose(nlohmann::json& document);
 } // namespace jsontext
 
 // Checks the top level of a scene or prefab document: its keys, its version, that "objects" is a list.

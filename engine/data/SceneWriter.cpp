@@ -56,13 +56,26 @@ void tidyFloats(json& value) {
 
 } // namespace
 
+namespace {
+void collectTree(const GameObject& root, std::vector<const GameObject*>& out, std::size_t& entries) {
+    out.push_back(&root);
+    entries += root.components().size() + 1;
+    for (std::size_t i = 0, n = root.childCount(); i < n; ++i) collectTree(*root.childObject(i), out, entries);
+}
+} // namespace
+
 void assignWriteIds(const GameObject& root, WriteContext& ctx, int64_t& next) {
-    ctx.ids[&root] = next;
-    ctx.ids[&root.transform()] = next;
-    ++next;
-    for (const auto& c : root.components())
-        if (isWritten(*c, root.transform())) ctx.ids[c.get()] = next++;
-    for (std::size_t i = 0, n = root.childCount(); i < n; ++i) assignWriteIds(*root.childObject(i), ctx, next);
+    std::vector<const GameObject*> objects;
+    std::size_t entries = 0;
+    collectTree(root, objects, entries);
+    ctx.ids.reserve(ctx.ids.size() + entries);
+    for (const GameObject* go : objects) {
+        ctx.ids.emplace(go, next);
+        ctx.ids.emplace(&go->transform(), next);
+        ++next;
+        for (const auto& c : go->components())
+            if (isWritten(*c, go->transform())) ctx.ids.emplace(c.get(), next++);
+    }
 }
 
 json writeHierarchy(const GameObject& go, WriteContext& ctx) {

@@ -23,18 +23,27 @@ void InputSystem::pointerCancel(int pointerId) {
 }
 
 void InputSystem::mouseMove(Vector2 position) {
-    queue_.push_back({RawEvent::Hover, {PointerIds::mouseLeft, PointerPhase::Move, position, PointerSource::Mouse},
-                      Key::None, {}});
+    queue_.push_back({RawEvent::Hover,
+                      {PointerIds::mouseLeft, PointerPhase::Move, position, PointerSource::Mouse},
+                      Key::None,
+                      {}});
 }
 
-void InputSystem::pressKey(Key key) { queue_.push_back({RawEvent::KeyDown, {}, key, {}}); }
-void InputSystem::releaseKey(Key key) { queue_.push_back({RawEvent::KeyUp, {}, key, {}}); }
-void InputSystem::setGamepad(const GamepadState& state) { queue_.push_back({RawEvent::Pad, {}, Key::None, state}); }
+void InputSystem::pressKey(Key key) {
+    queue_.push_back({RawEvent::KeyDown, {}, key, {}});
+}
+void InputSystem::releaseKey(Key key) {
+    queue_.push_back({RawEvent::KeyUp, {}, key, {}});
+}
+void InputSystem::setGamepad(const GamepadState& state) {
+    queue_.push_back({RawEvent::Pad, {}, Key::None, state});
+}
 
 void InputSystem::releaseAll() {
     for (int k = 1; k < keyCount; ++k)
         if (held_.test(static_cast<size_t>(k))) releaseKey(static_cast<Key>(k));
-    for (const auto& p : active_) pointerCancel(p.pointerId);
+    for (const auto& p : active_)
+        pointerCancel(p.pointerId);
     setGamepad({});
 }
 
@@ -66,7 +75,8 @@ void InputSystem::applyPad(const GamepadState& state) {
 }
 
 void InputSystem::applyPointer(const PointerEvent& e) {
-    auto it = std::find_if(active_.begin(), active_.end(), [&](const ActivePointer& p) { return p.pointerId == e.pointerId; });
+    auto it = std::find_if(active_.begin(), active_.end(),
+                           [&](const ActivePointer& p) { return p.pointerId == e.pointerId; });
     PointerEvent event = e;
     switch (e.phase) {
     case PointerPhase::Down:
@@ -103,11 +113,21 @@ void InputSystem::input() {
     events.swap(queue_);
     for (const RawEvent& e : events) {
         switch (e.kind) {
-        case RawEvent::Pointer: applyPointer(e.pointer); break;
-        case RawEvent::Hover: lastPosition_ = e.pointer.position; break;
-        case RawEvent::KeyDown: applyKey(e.key, true); break;
-        case RawEvent::KeyUp: applyKey(e.key, false); break;
-        case RawEvent::Pad: applyPad(e.pad); break;
+        case RawEvent::Pointer:
+            applyPointer(e.pointer);
+            break;
+        case RawEvent::Hover:
+            lastPosition_ = e.pointer.position;
+            break;
+        case RawEvent::KeyDown:
+            applyKey(e.key, true);
+            break;
+        case RawEvent::KeyUp:
+            applyKey(e.key, false);
+            break;
+        case RawEvent::Pad:
+            applyPad(e.pad);
+            break;
         }
     }
     if (router_) {
@@ -116,10 +136,18 @@ void InputSystem::input() {
     }
     for (const PointerEvent& e : frame_) {
         switch (e.phase) {
-        case PointerPhase::Down: worldPointers_.press(e.pointerId, e.position); break;
-        case PointerPhase::Move: worldPointers_.drag(e.pointerId, e.position); break;
-        case PointerPhase::Up: worldPointers_.release(e.pointerId, e.position); break;
-        case PointerPhase::Cancel: worldPointers_.cancel(e.pointerId); break;
+        case PointerPhase::Down:
+            worldPointers_.press(e.pointerId, e.position);
+            break;
+        case PointerPhase::Move:
+            worldPointers_.drag(e.pointerId, e.position);
+            break;
+        case PointerPhase::Up:
+            worldPointers_.release(e.pointerId, e.position);
+            break;
+        case PointerPhase::Cancel:
+            worldPointers_.cancel(e.pointerId);
+            break;
         }
     }
 }

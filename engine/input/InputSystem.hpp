@@ -49,8 +49,8 @@ enum class GamepadButton : int { South, East, West, North, Start, Back, LeftShou
 
 struct GamepadState {
     bool connected = false;
-    Vector2 leftStick;  // -1..1, up is +y
-    Vector2 rightStick; // -1..1, up is +y
+    Vector2 leftStick;    // -1..1, up is +y
+    Vector2 rightStick;   // -1..1, up is +y
     uint32_t buttons = 0; // bit i = GamepadButton i held
     bool held(GamepadButton b) const { return (buttons >> static_cast<int>(b)) & 1u; }
 };

@@ -5,13 +5,17 @@
 namespace engine {
 
 namespace {
+// In the order of Key.
+// clang-format off
 constexpr std::array<std::string_view, keyCount> names = {
-    "None",   "A",      "B",      "C",      "D",      "E",       "F",          "G",           "H",
-    "I",      "J",      "K",      "L",      "M",      "N",       "O",          "P",           "Q",
-    "R",      "S",      "T",      "U",      "V",      "W",       "X",          "Y",           "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5",  "Alpha6",     "Alpha7",      "Alpha8",
-    "Alpha9", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Escape", "Space", "Return", "Tab",
-    "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl"};
+    "None",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9",
+    "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
+    "Escape", "Space", "Return", "Tab", "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl"};
+// clang-format on
+static_assert(names[keyCount - 1] == "RightControl", "a name for every key");
 } // namespace
 
 std::string_view keyName(Key key) {

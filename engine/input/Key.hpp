@@ -6,6 +6,7 @@
 
 namespace engine {
 
+// clang-format off
 enum class Key : int {
     None = 0,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -14,6 +15,7 @@ enum class Key : int {
     Escape, Space, Return, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl,
     Count
 };
+// clang-format on
 
 inline constexpr int keyCount = static_cast<int>(Key::Count);
 

@@ -7,9 +7,12 @@
 namespace engine {
 
 SyntheticInput::SyntheticInput(World& world, float frameStep)
-    : world_(world), input_(world.system<InputSystem>()), frameStep_(frameStep > 0.0f ? frameStep : 1.0f / 60.0f) {}
+    : world_(world), input_(world.system<InputSystem>()),
+      frameStep_(frameStep > 0.0f ? frameStep : 1.0f / 60.0f) {}
 
-void SyntheticInput::frames(int count) { world_.stepFrames(count, frameStep_); }
+void SyntheticInput::frames(int count) {
+    world_.stepFrames(count, frameStep_);
+}
 
 int SyntheticInput::framesFor(float seconds) const {
     return std::max(1, static_cast<int>(std::lround(seconds / frameStep_)));

@@ -17,7 +17,9 @@ public:
     int newPointer() { return nextPointer_++; }
 
     // --- queued, take effect in the next frame ---
-    void down(int pointerId, Vector2 position) { input_.pointerDown(pointerId, position, PointerSource::Synthetic); }
+    void down(int pointerId, Vector2 position) {
+        input_.pointerDown(pointerId, position, PointerSource::Synthetic);
+    }
     void move(int pointerId, Vector2 position) { input_.pointerMove(pointerId, position); }
     void up(int pointerId, Vector2 position) { input_.pointerUp(pointerId, position); }
 

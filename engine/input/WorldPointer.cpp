@@ -17,8 +17,12 @@ WorldPointerResolver& resolverSlot() {
 const StaticReset resetResolver("engine.WorldPointer.resolver", [] { resolverSlot() = nullptr; });
 } // namespace
 
-void WorldPointer::setResolver(WorldPointerResolver resolver) { resolverSlot() = std::move(resolver); }
-bool WorldPointer::hasResolver() { return static_cast<bool>(resolverSlot()); }
+void WorldPointer::setResolver(WorldPointerResolver resolver) {
+    resolverSlot() = std::move(resolver);
+}
+bool WorldPointer::hasResolver() {
+    return static_cast<bool>(resolverSlot());
+}
 
 GameObject* WorldPointer::resolve(const WorldPointerQuery& query) {
     return resolverSlot() ? resolverSlot()(query) : nullptr;
@@ -28,7 +32,8 @@ Camera* WorldPointer::cameraAt(const World& world, Vector2 screenPosition) {
     Camera* best = nullptr;
     // Ties go to the later camera, the one an equal-depth draw would put on top.
     for (Camera* c : world.findObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled() && c->containsScreenPoint(screenPosition) && (!best || c->depth >= best->depth))
+        if (c->isActiveAndEnabled() && c->containsScreenPoint(screenPosition) &&
+            (!best || c->depth >= best->depth))
             best = c;
     return best;
 }
@@ -40,7 +45,8 @@ WorldPointerRouter::Capture* WorldPointerRouter::find(int pointerId) {
 }
 
 bool WorldPointerRouter::isCaptured(int pointerId) const {
-    return std::any_of(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.pointerId == pointerId; });
+    return std::any_of(captures_.begin(), captures_.end(),
+                       [&](const Capture& c) { return c.pointerId == pointerId; });
 }
 
 GameObject* WorldPointerRouter::capturedObject(int pointerId) const {
@@ -54,7 +60,8 @@ void WorldPointerRouter::send(GameObject& target, Vector2 position, void (*call)
     input_.dispatchPosition_ = position;
     // Snapshot by reference: a handler may add components or destroy the object.
     std::vector<Ref<Component>> receivers;
-    for (const auto& c : target.components()) receivers.emplace_back(c.get());
+    for (const auto& c : target.components())
+        receivers.emplace_back(c.get());
     for (const auto& r : receivers) {
         Component* c = r.get();
         if (c && c->isActiveAndEnabled() && target.activeInHierarchy()) call(*c);

@@ -19,10 +19,15 @@ namespace {
 
 enum class Pass { Up, Side, Down };
 
+// Contact normals this close to straight up (within 5 degrees) are floor, whatever feature they come from.
+constexpr float kLevel = 0.9962f;
+
 struct PassResult {
-    bool blocked = false;        // something turned the motion aside
-    bool landed = false;         // stopped on walkable ground
+    bool blocked = false;         // something turned the motion aside
+    bool landed = false;          // stopped on walkable ground
+    bool touched = false;         // going down, met something
     bool firstTouchSteep = false; // the first thing touched going down was too steep to stand on
+    float firstTouchHeight = 0;   // where that was
 };
 
 class Walker {
@@ -32,6 +37,8 @@ public:
           minWalkableY_(std::cos(slopeLimit * Mathf::Deg2Rad) - 1e-4f) {}
 
     Vector3 center() const { return capsule_.center; }
+    // The height of the ground under the capsule when it stands: its lowest point less the skin.
+    float groundHeight() const { return capsule_.center.y - capsule_.halfLength - capsule_.radius - skin_; }
     CollisionFlags flags() const { return flags_; }
 
     // Pushes the capsule out of anything it overlaps (a door closed on it, a spawn inside a wall).
@@ -72,16 +79,22 @@ public:
                 break;
             }
             bool faceContact = false;
-            bool walkable = standsOn(scene_.proxy(hit.proxy), hit.sweep.point, n, faceContact);
+            bool walkable = standsOn(scene_.proxy(hit.proxy), hit.sweep.point, faceContact);
             Vector3 slide = n;
             if (kind == Pass::Down) {
-                if (i == 0) result.firstTouchSteep = !walkable;
+                if (i == 0) {
+                    result.touched = true;
+                    result.firstTouchSteep = !walkable;
+                    result.firstTouchHeight = hit.sweep.point.y;
+                }
                 if (walkable) {
                     result.landed = true;
                     break;
                 }
-            } else if (!(walkable && faceContact)) {
-                // Across, anything but walkable ground is a wall: never climbed, only slid along.
+            } else if (!(walkable && faceContact) && n.y < kLevel) {
+                // Across, anything but walkable ground is a wall: never climbed, only slid along. A touch from
+                // straight below is let through however it is met: that is the seam between two floor
+                // boxes, where the capsule only grazes the next one's edge.
                 Vector3 h{n.x, 0.0f, n.z};
                 if (h.sqrMagnitude() > 1e-8f) slide = h.normalized();
                 result.blocked = true;
@@ -115,14 +128,15 @@ private:
     }
 
     // Whether the surface touched is ground to stand on: judged by the faces at the touching point (the
-    // top of a step counts at its edge too), not by the rounded contact direction.
-    bool standsOn(const Proxy& obstacle, Vector3 point, Vector3 contactNormal, bool& faceContact) const {
+    // top of a step counts at its edge too), not by the rounded contact direction. A touch on an edge or
+    // corner is no face contact, however flat it looks from the capsule.
+    bool standsOn(const Proxy& obstacle, Vector3 point, bool& faceContact) const {
         Vector3 normals[3];
         int count = physics::surfaceNormals(obstacle.shape, point, normals);
         Vector3 best = normals[0];
         for (int i = 1; i < count; ++i)
             if (normals[i].y > best.y) best = normals[i];
-        faceContact = Vector3::dot(best, contactNormal) > 0.999f;
+        faceContact = count == 1;
         return best.y >= minWalkableY_;
     }
 
@@ -197,7 +211,8 @@ CollisionFlags CharacterController::move(Vector3 motion) {
         PassResult plain = walker.pass(across, Pass::Side, true);
         if (plain.blocked && stepOffset_ > 0.0f) {
             // Blocked: try the same stride raised by the step offset and set down again. It counts only if it
-            // gets further and comes down on ground to stand on.
+            // gets further and comes down on ground to stand on, no higher than a step above the ground left.
+            float ground = base.groundHeight();
             Walker raised = base;
             Vector3 before = raised.center();
             raised.pass(Vector3::up() * stepOffset_, Pass::Up, false);
@@ -207,7 +222,9 @@ CollisionFlags CharacterController::move(Vector3 motion) {
             Vector3 dir = across.normalized();
             bool further = horizontalProgress(before, raised.center(), dir) >
                            horizontalProgress(before, walker.center(), dir) + 1e-4f;
-            if (further && !landing.firstTouchSteep) walker.restore(raised);
+            bool standable = !landing.touched ||
+                             (!landing.firstTouchSteep && landing.firstTouchHeight <= ground + stepOffset_ + 1e-4f);
+            if (further && standable) walker.restore(raised);
         }
     }
     if (down > 0.0f) walker.pass(Vector3::down() * down, Pass::Down, true);

@@ -171,6 +171,48 @@ void segmentInBoxDepth(Vector3 l0, Vector3 l1, Vector3 half, Vector3& normal, fl
     deepest = Vector3::dot(l0, normal) <= Vector3::dot(l1, normal) ? l0 : l1;
 }
 
+// The point of segment l0l1 nearest to the box [-h, h], for a segment that misses the box. The squared
+// distance to the box along the segment is a convex piecewise quadratic whose pieces change where the
+// segment crosses a face plane, so the least of each piece's minimum is exact.
+Vector3 closestOnSegmentToBox(Vector3 l0, Vector3 l1, Vector3 h) {
+    Vector3 d = l1 - l0;
+    float breaks[8] = {0.0f, 1.0f};
+    int count = 2;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < kParallelEpsilon) continue;
+        for (float side : {-h[i], h[i]}) {
+            float t = (side - l0[i]) / d[i];
+            if (t > 0.0f && t < 1.0f) breaks[count++] = t;
+        }
+    }
+    std::sort(breaks, breaks + count);
+    float bestT = 0.0f, bestF = kInfinity;
+    for (int k = 0; k + 1 < count; ++k) {
+        float lo = breaks[k], hi = breaks[k + 1];
+        float mid = 0.5f * (lo + hi);
+        // On this piece each axis is below, inside or above the box: only the outside ones count.
+        float num = 0.0f, den = 0.0f;
+        Vector3 offset;
+        for (int i = 0; i < 3; ++i) {
+            float p = l0[i] + d[i] * mid;
+            float bound = p > h[i] ? h[i] : (p < -h[i] ? -h[i] : p);
+            if (bound == p) continue;
+            offset[i] = l0[i] - bound;
+            num += offset[i] * d[i];
+            den += d[i] * d[i];
+        }
+        float t = den > 0.0f ? Mathf::clamp(-num / den, lo, hi) : lo;
+        Vector3 p = l0 + d * t;
+        Vector3 q{Mathf::clamp(p.x, -h.x, h.x), Mathf::clamp(p.y, -h.y, h.y), Mathf::clamp(p.z, -h.z, h.z)};
+        float f = (p - q).sqrMagnitude();
+        if (f < bestF) {
+            bestF = f;
+            bestT = t;
+        }
+    }
+    return l0 + d * bestT;
+}
+
 // Round core (segment p0p1) against a box core.
 CoreContact roundBox(Vector3 p0, Vector3 p1, const WorldShape& box) {
     CoreContact c;
@@ -200,38 +242,8 @@ CoreContact roundBox(Vector3 p0, Vector3 p1, const WorldShape& box) {
         c.onB = box.center + box.axes * (deepest + n * c.depth);
         return c;
     }
-    auto clampToBox = [&h](Vector3 p) {
-        return Vector3{Mathf::clamp(p.x, -h.x, h.x), Mathf::clamp(p.y, -h.y, h.y), Mathf::clamp(p.z, -h.z, h.z)};
-    };
-    Vector3 bestA = l0, bestB = clampToBox(l0);
-    float best = (bestA - bestB).sqrMagnitude();
-    auto consider = [&](Vector3 a, Vector3 b) {
-        float d = (a - b).sqrMagnitude();
-        if (d < best) {
-            best = d;
-            bestA = a;
-            bestB = b;
-        }
-    };
-    consider(l1, clampToBox(l1));
-    if (dir.sqrMagnitude() > kParallelEpsilon) {
-        // The closest pair of a segment and a box lies on an end of the segment or on an edge of the box.
-        for (int i = 0; i < 3; ++i) {
-            int j = (i + 1) % 3, k = (i + 2) % 3;
-            for (int sj = -1; sj <= 1; sj += 2) {
-                for (int sk = -1; sk <= 1; sk += 2) {
-                    Vector3 e0, e1;
-                    e0[i] = -h[i];
-                    e1[i] = h[i];
-                    e0[j] = e1[j] = static_cast<float>(sj) * h[j];
-                    e0[k] = e1[k] = static_cast<float>(sk) * h[k];
-                    Vector3 ca, cb;
-                    closestSegmentSegment(l0, l1, e0, e1, ca, cb);
-                    consider(ca, cb);
-                }
-            }
-        }
-    }
+    Vector3 bestA = closestOnSegmentToBox(l0, l1, h);
+    Vector3 bestB{Mathf::clamp(bestA.x, -h.x, h.x), Mathf::clamp(bestA.y, -h.y, h.y), Mathf::clamp(bestA.z, -h.z, h.z)};
     c.onA = box.center + box.axes * bestA;
     c.onB = box.center + box.axes * bestB;
     finishSeparated(c);
@@ -391,21 +403,6 @@ Mat3 Mat3::inverse() const {
     return Mat3{r0, r1, r2}.transposed() * (1.0f / det);
 }
 
-float Aabb::rayEntry(Vector3 o, Vector3 inv, float maxT) const {
-    float t1 = (min.x - o.x) * inv.x, t2 = (max.x - o.x) * inv.x;
-    float lo = std::min(t1, t2), hi = std::max(t1, t2);
-    t1 = (min.y - o.y) * inv.y;
-    t2 = (max.y - o.y) * inv.y;
-    lo = std::max(lo, std::min(t1, t2));
-    hi = std::min(hi, std::max(t1, t2));
-    t1 = (min.z - o.z) * inv.z;
-    t2 = (max.z - o.z) * inv.z;
-    lo = std::max(lo, std::min(t1, t2));
-    hi = std::min(hi, std::max(t1, t2));
-    lo = std::max(lo, 0.0f);
-    hi = std::min(hi, maxT);
-    return lo <= hi ? lo : kInfinity;
-}
 
 WorldShape WorldShape::box(Vector3 center, Mat3 axes, Vector3 half) {
     WorldShape s;

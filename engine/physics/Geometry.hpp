@@ -42,6 +42,8 @@ struct Mat3 {
 };
 
 struct Aabb {
+    static float lesser(float a, float b) { return a < b ? a : b; }
+    static float greater(float a, float b) { return a > b ? a : b; }
     Vector3 min{kInfinity, kInfinity, kInfinity};
     Vector3 max{-kInfinity, -kInfinity, -kInfinity};
 
@@ -55,14 +57,12 @@ struct Aabb {
         return min.x <= o.min.x && min.y <= o.min.y && min.z <= o.min.z && max.x >= o.max.x && max.y >= o.max.y &&
                max.z >= o.max.z;
     }
+    // Plain comparisons rather than fmin/fmax: boxes never hold NaN, and these inline.
     void grow(const Aabb& o) {
-        min = Vector3::min(min, o.min);
-        max = Vector3::max(max, o.max);
+        min = {lesser(min.x, o.min.x), lesser(min.y, o.min.y), lesser(min.z, o.min.z)};
+        max = {greater(max.x, o.max.x), greater(max.y, o.max.y), greater(max.z, o.max.z)};
     }
-    void grow(Vector3 p) {
-        min = Vector3::min(min, p);
-        max = Vector3::max(max, p);
-    }
+    void grow(Vector3 p) { grow(Aabb{p, p}); }
     Aabb expanded(float margin) const {
         Vector3 m{margin, margin, margin};
         return {min - m, max + m};
@@ -80,7 +80,21 @@ struct Aabb {
         return 2.0f * (d.x * d.y + d.y * d.z + d.z * d.x);
     }
     // Entry distance of a ray (origin, 1/direction) into the box, or infinity when it misses within maxT.
-    float rayEntry(Vector3 origin, Vector3 inverseDirection, float maxT) const;
+    float rayEntry(Vector3 o, Vector3 inv, float maxT) const {
+        float t1 = (min.x - o.x) * inv.x, t2 = (max.x - o.x) * inv.x;
+        float lo = t1 < t2 ? t1 : t2, hi = t1 < t2 ? t2 : t1;
+        t1 = (min.y - o.y) * inv.y;
+        t2 = (max.y - o.y) * inv.y;
+        lo = lo > (t1 < t2 ? t1 : t2) ? lo : (t1 < t2 ? t1 : t2);
+        hi = hi < (t1 < t2 ? t2 : t1) ? hi : (t1 < t2 ? t2 : t1);
+        t1 = (min.z - o.z) * inv.z;
+        t2 = (max.z - o.z) * inv.z;
+        lo = lo > (t1 < t2 ? t1 : t2) ? lo : (t1 < t2 ? t1 : t2);
+        hi = hi < (t1 < t2 ? t2 : t1) ? hi : (t1 < t2 ? t2 : t1);
+        lo = lo > 0.0f ? lo : 0.0f;
+        hi = hi < maxT ? hi : maxT;
+        return lo <= hi ? lo : kInfinity;
+    }
 };
 
 enum class ShapeType : uint8_t { Box, Sphere, Capsule };

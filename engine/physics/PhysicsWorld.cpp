@@ -131,22 +131,26 @@ void PhysicsWorld::syncTransforms() { scene_->syncAll(); }
 
 namespace {
 
-void deliverTo(GameObject& object, Collider& other, physics::TriggerEvent::Kind kind) {
+// Listeners may destroy either object, or the other collider, at once: everything is re-checked through
+// references before each call.
+void deliverTo(const Ref<GameObject>& object, const Ref<Collider>& other, physics::TriggerEvent::Kind kind) {
+    if (!object) return;
     // Disabled components hear about overlaps too, so they can wake up on them.
     std::vector<Ref<Component>> listeners;
-    for (Component* c : object.getComponents<Component>()) listeners.emplace_back(c);
+    for (Component* c : object->getComponents<Component>()) listeners.emplace_back(c);
     for (const Ref<Component>& ref : listeners) {
         Component* c = ref.get();
-        if (!c || !object.activeInHierarchy()) continue;
+        Collider* o = other.get();
+        if (!c || !o || !object || !object->activeInHierarchy()) continue;
         switch (kind) {
         case physics::TriggerEvent::Enter:
-            c->onTriggerEnter(other);
+            c->onTriggerEnter(*o);
             break;
         case physics::TriggerEvent::Stay:
-            c->onTriggerStay(other);
+            c->onTriggerStay(*o);
             break;
         case physics::TriggerEvent::Exit:
-            c->onTriggerExit(other);
+            c->onTriggerExit(*o);
             break;
         }
     }
@@ -158,12 +162,12 @@ void PhysicsWorld::fixedStep(float dt) {
     scene_->step(dt);
     for (const physics::TriggerEvent& e : scene_->takeTriggerEvents()) {
         Collider* self = e.self.get();
-        Collider* other = e.other.get();
-        if (!self || !other) continue;
-        GameObject& object = self->gameObject();
-        Rigidbody* body = self->attachedRigidbody();
-        deliverTo(object, *other, e.kind);
-        if (body && &body->gameObject() != &object && e.other.get()) deliverTo(body->gameObject(), *other, e.kind);
+        if (!self || !e.other) continue;
+        Ref<GameObject> object(&self->gameObject());
+        Rigidbody* rb = self->attachedRigidbody();
+        Ref<GameObject> bodyObject(rb && &rb->gameObject() != object.get() ? &rb->gameObject() : nullptr);
+        deliverTo(object, e.other, e.kind);
+        deliverTo(bodyObject, e.other, e.kind);
     }
 }
 

@@ -18,6 +18,8 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
                      [](Rigidbody& r, bool v) { r.setIsKinematic(v); });
     t.property<bool>("freezeRotation", [](const Rigidbody& r) { return r.freezeRotation(); },
                      [](Rigidbody& r, bool v) { r.setFreezeRotation(v); });
+    t.property<float>("maxAngularVelocity", [](const Rigidbody& r) { return r.maxAngularVelocity(); },
+                      [](Rigidbody& r, float v) { r.setMaxAngularVelocity(v); });
 }
 
 void Rigidbody::onEnable() { world().system<PhysicsWorld>().scene().addBody(*this); }
@@ -65,6 +67,8 @@ void Rigidbody::setFreezeRotation(bool freeze) {
     if (freeze) angularVelocity_ = Vector3::zero();
     changed();
 }
+
+void Rigidbody::setMaxAngularVelocity(float limit) { maxAngularVelocity_ = limit > 0.0f ? limit : 0.0f; }
 
 void Rigidbody::setVelocity(Vector3 velocity) {
     if (isKinematic_) return;

@@ -35,6 +35,9 @@ public:
     // Keeps the body from turning under contacts and torques.
     bool freezeRotation() const { return freezeRotation_; }
     void setFreezeRotation(bool freeze);
+    // Radians per second. A cap keeps a hard knock from spinning a small item through a wall in one step.
+    float maxAngularVelocity() const { return maxAngularVelocity_; }
+    void setMaxAngularVelocity(float limit);
 
     // Metres per second; radians per second about world axes.
     Vector3 velocity() const { return velocity_; }
@@ -70,6 +73,7 @@ private:
     bool useGravity_ = true;
     bool isKinematic_ = false;
     bool freezeRotation_ = false;
+    float maxAngularVelocity_ = 7.0f;
     bool sleeping_ = false;
     Vector3 velocity_;
     Vector3 angularVelocity_;

@@ -179,6 +179,7 @@ private:
     // Solver state for one step.
     struct SolverBody {
         Vector3 v, w, pv, pw;
+        Vector3 v0, w0; // before this step's forces: what an impact bounces back
         float invMass = 0.0f;
         Mat3 invInertia = Mat3::zero();
     };

@@ -16,12 +16,17 @@ constexpr float kSlop = 0.005f;          // penetration left alone, so resting c
 constexpr float kCorrection = 0.4f;      // share of the remaining penetration removed per step
 constexpr float kContinuousGap = 0.005f; // where a fast body is stopped short of what it would pass
 constexpr float kTimeToSleep = 0.4f;
-constexpr float kContactSpinDamping = 2.0f; // per second, while touching: rolling things come to rest
+constexpr float kContactSpinDamping = 4.0f; // per second, while touching: rolling things come to rest
 constexpr float kWarmStart = 0.9f;
 
 Vector3 perpendicular(Vector3 n) {
     Vector3 t = std::fabs(n.x) >= 0.57735f ? Vector3{n.y, -n.x, 0.0f} : Vector3{0.0f, n.z, -n.y};
     return t.normalized();
+}
+
+Vector3 capped(Vector3 w, float limit) {
+    float speed = w.magnitude();
+    return speed > limit ? w * (limit / speed) : w;
 }
 
 Quaternion integrateRotation(Quaternion q, Vector3 w, float dt) {
@@ -90,10 +95,17 @@ void Scene::integrateVelocities(float dt) {
                     b.invInertiaWorld * (rb.torque_ * dt + rb.angularImpulse_);
         v *= 1.0f / (1.0f + dt * rb.drag_);
         w *= 1.0f / (1.0f + dt * rb.angularDrag_);
-        if (rb.freezeRotation_) w = Vector3::zero();
+        w = rb.freezeRotation_ ? Vector3::zero() : capped(w, rb.maxAngularVelocity_);
         rb.force_ = rb.torque_ = rb.velocityChange_ = rb.angularVelocityChange_ = rb.angularImpulse_ = Vector3::zero();
         solverIndex_[i] = static_cast<int>(solverBodies_.size());
-        solverBodies_.push_back({v, w, Vector3::zero(), Vector3::zero(), b.invMass, b.invInertiaWorld});
+        SolverBody body;
+        body.v = v;
+        body.w = w;
+        body.v0 = rb.velocity_;
+        body.w0 = rb.angularVelocity_;
+        body.invMass = b.invMass;
+        body.invInertia = b.invInertiaWorld;
+        solverBodies_.push_back(body);
         awake_.push_back(static_cast<int>(i));
     }
 }
@@ -134,8 +146,8 @@ void Scene::addManifold(int pa, int pb, const Manifold& m, float dt) {
         const Body& b = bodies_[static_cast<std::size_t>(body)];
         SolverBody s;
         if (b.rb->isKinematic()) {
-            s.v = b.kinematicVelocity;
-            s.w = b.kinematicAngularVelocity;
+            s.v = s.v0 = b.kinematicVelocity;
+            s.w = s.w0 = b.kinematicAngularVelocity;
         }
         idx = static_cast<int>(solverBodies_.size());
         solverBodies_.push_back(s);
@@ -175,7 +187,7 @@ void Scene::addManifold(int pa, int pb, const Manifold& m, float dt) {
         c.normalMass = effectiveMass(c.ra, c.rb, c.normal);
         c.tangentMass1 = effectiveMass(c.ra, c.rb, c.t1);
         c.tangentMass2 = effectiveMass(c.ra, c.rb, c.t2);
-        Vector3 dv = sB.v + Vector3::cross(sB.w, c.rb) - sA.v - Vector3::cross(sA.w, c.ra);
+        Vector3 dv = sB.v0 + Vector3::cross(sB.w0, c.rb) - sA.v0 - Vector3::cross(sA.w0, c.ra);
         float vn = Vector3::dot(dv, c.normal);
         float slip = (dv - c.normal * vn).magnitude();
         c.friction = slip < 0.1f ? staticFriction : dynamicFriction;
@@ -252,6 +264,8 @@ void Scene::solve(float dt) {
         Body& b = bodies_[static_cast<std::size_t>(i)];
         SolverBody& s = solverBodies_[static_cast<std::size_t>(solverIndex_[static_cast<std::size_t>(i)])];
         if (b.touching) s.w *= 1.0f / (1.0f + dt * kContactSpinDamping);
+        s.w = capped(s.w, b.rb->maxAngularVelocity_);
+        s.pw = capped(s.pw, b.rb->maxAngularVelocity_);
         b.rb->velocity_ = s.v;
         b.rb->angularVelocity_ = s.w;
     }
@@ -259,20 +273,35 @@ void Scene::solve(float dt) {
 
 float Scene::continuousFraction(const Body& b, Vector3 motion) const {
     float best = 1.0f;
+    auto obstacle = [&](const Proxy& p, const Proxy& o) {
+        if (o.trigger || o.controller || o.body == p.body || !collides(p, o)) return false;
+        return o.body < 0 || bodies_[static_cast<std::size_t>(o.body)].rb->isKinematic();
+    };
     for (int pid : b.proxies) {
         const Proxy& p = proxies_[static_cast<std::size_t>(pid)];
         if (p.trigger) continue;
+        // The shape itself, against what it does not touch yet.
         Aabb swept = p.box.swept(motion).expanded(kContinuousGap);
         auto test = [&](int q) {
             const Proxy& o = proxies_[static_cast<std::size_t>(q)];
-            if (o.trigger || o.controller || o.body == p.body || !collides(p, o)) return;
-            if (o.body >= 0 && !bodies_[static_cast<std::size_t>(o.body)].rb->isKinematic()) return;
             SweepHit h;
-            if (sweep(p.shape, motion, o.shape, kContinuousGap, h) && !h.startedTouching && h.fraction < best)
+            if (obstacle(p, o) && sweep(p.shape, motion, o.shape, kContinuousGap, h) && !h.startedTouching &&
+                h.fraction < best)
                 best = h.fraction;
         };
         staticSolids_.query(swept, test);
         movers_.query(swept, test);
+        // A small ball about the centre of mass, against everything: a body already touching a wall at one
+        // end cannot carry its middle through it either, however it turns.
+        WorldShape core = WorldShape::sphere(b.com, 0.5f * b.minInnerRadius);
+        Aabb coreSwept = core.bounds().swept(motion).expanded(kContinuousGap);
+        auto testCore = [&](int q) {
+            const Proxy& o = proxies_[static_cast<std::size_t>(q)];
+            SweepHit h;
+            if (obstacle(p, o) && sweep(core, motion, o.shape, kContinuousGap, h) && h.fraction < best) best = h.fraction;
+        };
+        staticSolids_.query(coreSwept, testCore);
+        movers_.query(coreSwept, testCore);
     }
     return best;
 }

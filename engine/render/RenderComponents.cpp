@@ -4,6 +4,7 @@
 
 #include "engine/data/Reflection.hpp"
 #include "engine/render/CameraTarget.hpp"
+#include "engine/render/Crosshair.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PlanarMirror.hpp"
@@ -157,6 +158,14 @@ void ScreenFade::reflect(TypeBuilder<ScreenFade>& t) {
     t.field("amount", &ScreenFade::amount);
 }
 
+void Crosshair::reflect(TypeBuilder<Crosshair>& t) {
+    t.base<Component>();
+    t.field("size", &Crosshair::size);
+    t.field("thickness", &Crosshair::thickness);
+    t.field("dotSize", &Crosshair::dotSize);
+    t.field("color", &Crosshair::color);
+}
+
 void registerRenderTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -171,6 +180,7 @@ void registerRenderTypes() {
         TypeRegistry::add<FilmGrain>("FilmGrain");
         TypeRegistry::add<RippleEffect>("RippleEffect");
         TypeRegistry::add<ScreenFade>("ScreenFade");
+        TypeRegistry::add<Crosshair>("Crosshair");
     });
 }
 

@@ -5,14 +5,17 @@
 
 #include "engine/render/CameraRenderData.hpp"
 #include "engine/render/CameraTarget.hpp"
+#include "engine/render/Crosshair.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PlanarMirror.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/render/RenderEnvironment.hpp"
 #include "engine/render/RenderTypes.hpp"
+#include "engine/render/UiPainter.hpp"
 #include "engine/render/ViewPassBuilder.hpp"
 #include "engine/scene/Camera.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 namespace engine {
 
@@ -90,6 +93,7 @@ const FrameDrawList& RenderSystem::buildFrame() {
     });
     for (const Camera* c : cameras) addCameraPasses(scene, *c);
 
+    paintInterface();
     for (const Overlay& overlay : overlays_) overlay(frame_.ui, frame_.width, frame_.height);
     addStats();
     return frame_;
@@ -149,6 +153,19 @@ void RenderSystem::fillPass(const Scene& scene, ViewPass& pass, LayerMask mask, 
     for (const StaticBatcher::Batch& b : *scene.batches) collect.add(b);
     collect.finish();
     pass.lighting = gatherLighting(scene.lights, scene.environment, frustum, pass.eye, frame_.time);
+}
+
+void RenderSystem::paintInterface() {
+    if (UiSystem* ui = world_.findSystem<UiSystem>()) {
+        if (!painter_) painter_ = std::make_unique<UiPainter>();
+        painter_->paint(ui->drawList(), frame_.ui);
+    }
+    for (const Crosshair* c : world_.findObjectsOfType<Crosshair>())
+        if (c->isActiveAndEnabled()) {
+            if (!painter_) painter_ = std::make_unique<UiPainter>();
+            painter_->paintCrosshair(*c, frame_.width, frame_.height, frame_.ui);
+            break;
+        }
 }
 
 void RenderSystem::addStats() {

@@ -16,6 +16,7 @@ namespace engine {
 class Camera;
 class MeshRenderer;
 class PlanarMirror;
+class UiPainter;
 
 class RenderSystem : public WorldSystem {
 public:
@@ -43,11 +44,14 @@ private:
     void addCameraPasses(const Scene& scene, const Camera& camera);
     void addMirrorPasses(const Scene& scene, const Camera& camera, ViewPass& cameraPass);
     void fillPass(const Scene& scene, ViewPass& pass, LayerMask mask, const PlanarMirror* skip) const;
+    void paintInterface();
     void addStats();
 
     std::unique_ptr<RenderBackend> backend_;
     StaticBatcher batcher_;
     std::vector<Overlay> overlays_;
+    // Made when the World first has an interface or a crosshair to draw (it loads the font).
+    std::unique_ptr<UiPainter> painter_;
     FrameDrawList frame_;
 };
 

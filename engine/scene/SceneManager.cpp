@@ -224,6 +224,7 @@ void SceneSystem::requestSwitch(const SceneTarget& target) {
         SceneLoadJob job(target, nullptr);
         job.runAll();
         switchTo(target, &job.document, job.error, nullptr);
+        jsontext::dispose(job.document);
     });
 }
 
@@ -265,6 +266,7 @@ void SceneSystem::finishFront() {
     if (job->reader.joinable()) job->reader.join();
 #endif
     switchTo(job->target, &job->document, job->error, job->operation.get());
+    jsontext::dispose(job->document);
 }
 
 std::vector<Ref<GameObject>> SceneSystem::sceneRoots() const {

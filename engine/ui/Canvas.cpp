@@ -25,7 +25,8 @@ void CanvasScaler::reflect(TypeBuilder<CanvasScaler>& t) {
 
 float CanvasScaler::scaleFor(Vector2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
-    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
+        screen.y <= 0.0f)
         return 1.0f;
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);
@@ -47,7 +48,9 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
-void Canvas::awake() { requireRectTransform(*this); }
+void Canvas::awake() {
+    requireRectTransform(*this);
+}
 
 void Canvas::onEnable() {
     requireRectTransform(*this).parts().canvas = this;

@@ -22,7 +22,8 @@ public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
 
-    // Canvas units per screen pixel inverse: screen pixels = canvas units x scaleFactor. As of the last layout.
+    // Canvas units per screen pixel inverse: screen pixels = canvas units x scaleFactor. As of the last
+    // layout.
     float scaleFactor() const { return scaleFactor_; }
     // The canvas size in canvas units, as of the last layout.
     Vector2 size() const { return size_; }

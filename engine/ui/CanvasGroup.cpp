@@ -13,7 +13,9 @@ void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& t) {
     t.field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
-void CanvasGroup::onEnable() { requireRectTransform(*this).parts().group = this; }
+void CanvasGroup::onEnable() {
+    requireRectTransform(*this).parts().group = this;
+}
 
 void CanvasGroup::onDisable() {
     if (RectTransform* rt = RectTransform::of(gameObject()))

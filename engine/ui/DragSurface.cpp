@@ -12,7 +12,9 @@ void DragSurface::reflect(TypeBuilder<DragSurface>& t) {
     t.field("receivesLookStick", &DragSurface::receivesLookStick);
 }
 
-void DragSurface::onInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+void DragSurface::onInitializePotentialDrag(PointerEventData& e) {
+    e.useDragThreshold = false;
+}
 
 void DragSurface::onBeginDrag(PointerEventData& e) {
     if (dragPointer_) return;
@@ -48,7 +50,9 @@ void DragSurface::feedLookStick(Vector2 delta) {
     onDrag(e);
 }
 
-void DragSurface::onEnable() { world().system<UiSystem>().addDragSurface(*this); }
+void DragSurface::onEnable() {
+    world().system<UiSystem>().addDragSurface(*this);
+}
 
 void DragSurface::onDisable() {
     if (UiSystem* ui = world().findSystem<UiSystem>()) ui->removeDragSurface(*this);

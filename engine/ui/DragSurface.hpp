@@ -1,10 +1,9 @@
 #pragma once
 // A touch surface for look controls: every movement of the finger on it is reported as a delta in
 // screen pixels (up is +y), from the first movement on (no drag threshold). One finger drives it at a
-// time; a second finger on the same surface is ignored until the first lifts. On desktop a mouse drag
-// does the same, and a gamepad's right stick drags it (PointerIds::lookStick) at
-// ControlSettings::lookStickPixelsPerSecond. Needs a touch target on its object (an Image, possibly
-// fully transparent) to receive pointers.
+// time; a second finger that lands on it meanwhile is ignored. On desktop a mouse drag does the same,
+// and a gamepad's right stick drags it (PointerIds::lookStick) at ControlSettings::lookStickPixelsPerSecond.
+// Needs a touch target on its object (an Image, possibly fully transparent) to receive pointers.
 #include <optional>
 
 #include "engine/core/Event.hpp"

@@ -11,7 +11,9 @@ void EventSystem::reflect(TypeBuilder<EventSystem>& t) {
     t.field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
 }
 
-void EventSystem::onEnable() { world().system<UiSystem>().setEventSystem(this); }
+void EventSystem::onEnable() {
+    world().system<UiSystem>().setEventSystem(this);
+}
 
 void EventSystem::onDisable() {
     if (UiSystem* ui = world().findSystem<UiSystem>())

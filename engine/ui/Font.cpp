@@ -19,7 +19,9 @@ void FontLibrary::add(const std::string& name, std::shared_ptr<const FontMetrics
     if (metrics) fonts()[name] = std::move(metrics);
 }
 
-void FontLibrary::remove(const std::string& name) { fonts().erase(name); }
+void FontLibrary::remove(const std::string& name) {
+    fonts().erase(name);
+}
 
 const FontMetrics& FontLibrary::fallback() {
     static const FixedAdvanceFont font;

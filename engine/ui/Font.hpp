@@ -19,7 +19,9 @@ public:
     virtual float ascent(float fontSize) const = 0;
     virtual float descent(float fontSize) const = 0;
     virtual float lineGap(float /*fontSize*/) const { return 0.0f; }
-    float lineHeight(float fontSize) const { return ascent(fontSize) + descent(fontSize) + lineGap(fontSize); }
+    float lineHeight(float fontSize) const {
+        return ascent(fontSize) + descent(fontSize) + lineGap(fontSize);
+    }
 };
 
 // Every printable code point advances half the font size; lines are one font size high.

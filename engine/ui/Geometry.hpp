@@ -16,7 +16,9 @@ struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     constexpr Rect() = default;
     constexpr Rect(float x_, float y_, float w_, float h_) : x(x_), y(y_), width(w_), height(h_) {}
-    static Rect minMax(float xMin, float yMin, float xMax, float yMax) { return {xMin, yMin, xMax - xMin, yMax - yMin}; }
+    static Rect minMax(float xMin, float yMin, float xMax, float yMax) {
+        return {xMin, yMin, xMax - xMin, yMax - yMin};
+    }
 
     constexpr float xMin() const { return x; }
     constexpr float yMin() const { return y; }
@@ -27,7 +29,9 @@ struct Rect {
     constexpr Vector2 size() const { return {width, height}; }
     constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     // Edges included, so a tap exactly on the border of two touch targets lands on the top one.
-    constexpr bool contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    constexpr bool contains(Vector2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     Rect intersect(const Rect& o) const {
         float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
         float x1 = std::min(xMax(), o.xMax()), y1 = std::min(yMax(), o.yMax());
@@ -55,8 +59,8 @@ struct ScreenTransform {
     Vector3 axisX{1, 0, 0}, axisY{0, 1, 0}, axisZ{0, 0, 1}, origin;
 
     static ScreenTransform fromPose(Vector3 position, Quaternion rotation, Vector3 scale) {
-        return {rotation * Vector3(scale.x, 0, 0), rotation * Vector3(0, scale.y, 0), rotation * Vector3(0, 0, scale.z),
-                position};
+        return {rotation * Vector3(scale.x, 0, 0), rotation * Vector3(0, scale.y, 0),
+                rotation * Vector3(0, 0, scale.z), position};
     }
     Vector3 applyVector(Vector3 v) const { return axisX * v.x + axisY * v.y + axisZ * v.z; }
     Vector2 apply(Vector2 local) const { return (origin + axisX * local.x + axisY * local.y).xy(); }

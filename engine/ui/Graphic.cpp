@@ -15,16 +15,22 @@ void Graphic::reflect(TypeBuilder<Graphic>& t) {
     t.field("raycastTarget", &Graphic::raycastTarget);
 }
 
-void Graphic::awake() { rect_ = &requireRectTransform(*this); }
+void Graphic::awake() {
+    rect_ = &requireRectTransform(*this);
+}
 
 RectTransform& Graphic::rectTransform() {
     if (!rect_) rect_ = &requireRectTransform(*this);
-    return *rect_;
+    return *rect_.get();
 }
 
-const RectTransform& Graphic::rectTransform() const { return const_cast<Graphic*>(this)->rectTransform(); }
+const RectTransform& Graphic::rectTransform() const {
+    return const_cast<Graphic*>(this)->rectTransform();
+}
 
-Canvas* Graphic::canvas() const { return Canvas::rootOf(gameObject()); }
+Canvas* Graphic::canvas() const {
+    return Canvas::rootOf(gameObject());
+}
 
 void Graphic::onEnable() {
     ElementParts& parts = rectTransform().parts();
@@ -37,7 +43,7 @@ void Graphic::onEnable() {
 }
 
 void Graphic::onDisable() {
-    if (rect_ && rect_->parts().graphic == this) rect_->parts().graphic = nullptr;
+    if (RectTransform* rt = rect_.get(); rt && rt->parts().graphic == this) rt->parts().graphic = nullptr;
     if (UiSystem* ui = world().findSystem<UiSystem>()) ui->invalidate();
 }
 

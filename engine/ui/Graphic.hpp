@@ -3,6 +3,7 @@
 // colour transitions fade (drawn as colour x tint x the canvas groups' alpha).
 #include "engine/anim/Tintable.hpp"
 #include "engine/core/Color.hpp"
+#include "engine/core/Object.hpp"
 #include "engine/scene/Component.hpp"
 #include "engine/ui/Geometry.hpp"
 
@@ -45,7 +46,7 @@ private:
     double now(bool unscaled) const;
 
     Color color_ = Color::white();
-    RectTransform* rect_ = nullptr;
+    Ref<RectTransform> rect_;
     Color fadeFrom_ = Color::white();
     Color fadeTo_ = Color::white();
     double fadeStart_ = 0.0;

@@ -48,7 +48,9 @@ RadialFill Image::radialFill(const Rect& r) const {
     case FillMethod::Radial180: {
         // The outward direction of each origin edge; the half-disc lies on the other side.
         static constexpr float out[4] = {-90.0f, 180.0f, 90.0f, 0.0f};
-        const Vector2 edges[4] = {{r.center().x, r.yMin()}, {r.xMin(), r.center().y}, {r.center().x, r.yMax()},
+        const Vector2 edges[4] = {{r.center().x, r.yMin()},
+                                  {r.xMin(), r.center().y},
+                                  {r.center().x, r.yMax()},
                                   {r.xMax(), r.center().y}};
         float h0 = out[origin] + 90.0f;
         f.center = edges[origin];

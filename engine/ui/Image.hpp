@@ -43,7 +43,9 @@ public:
     Vector4 border;
 
     bool isFilled() const { return type == ImageType::Filled; }
-    bool isRadialFill() const { return isFilled() && fillMethod != FillMethod::Horizontal && fillMethod != FillMethod::Vertical; }
+    bool isRadialFill() const {
+        return isFilled() && fillMethod != FillMethod::Horizontal && fillMethod != FillMethod::Vertical;
+    }
     // The drawn part of `rect` for a horizontal or vertical fill (the whole rect otherwise).
     Rect filledRect(const Rect& rect) const;
     RadialFill radialFill(const Rect& rect) const;

@@ -29,7 +29,8 @@ Vector2 Joystick::shape(Vector2 raw) const {
 void Joystick::setInput(Vector2 value) {
     input_ = value;
     RectTransform* bg = backgroundRect();
-    if (RectTransform* h = handle.get(); h && bg) h->setAnchoredPosition(Vector2::scale(value, bg->rect().size() * 0.5f) * handleRange);
+    if (RectTransform* h = handle.get(); h && bg)
+        h->setAnchoredPosition(Vector2::scale(value, bg->rect().size() * 0.5f) * handleRange);
 }
 
 void Joystick::setExternalInput(Vector2 value) {
@@ -42,7 +43,9 @@ void Joystick::onPointerDown(PointerEventData& e) {
     onDrag(e);
 }
 
-void Joystick::onInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+void Joystick::onInitializePotentialDrag(PointerEventData& e) {
+    e.useDragThreshold = false;
+}
 
 void Joystick::onDrag(PointerEventData& e) {
     RectTransform* bg = backgroundRect();
@@ -59,7 +62,9 @@ void Joystick::onPointerUp(PointerEventData& e) {
     setInput({});
 }
 
-void Joystick::onEnable() { world().system<UiSystem>().addJoystick(*this); }
+void Joystick::onEnable() {
+    world().system<UiSystem>().addJoystick(*this);
+}
 
 void Joystick::onDisable() {
     if (UiSystem* ui = world().findSystem<UiSystem>()) ui->removeJoystick(*this);

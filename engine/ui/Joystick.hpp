@@ -18,7 +18,10 @@ template <typename T> class TypeBuilder;
 
 enum class AxisOptions { Both, Horizontal, Vertical };
 
-class Joystick : public Component, public PointerDownHandler, public DragHandler, public PointerUpHandler,
+class Joystick : public Component,
+                 public PointerDownHandler,
+                 public DragHandler,
+                 public PointerUpHandler,
                  public InitializePotentialDragHandler {
 public:
     static void reflect(TypeBuilder<Joystick>& t);

@@ -10,10 +10,18 @@
 namespace engine {
 
 namespace {
-int index(RectAxis axis) { return axis == RectAxis::Horizontal ? 0 : 1; }
-RectAxis axisOf(int i) { return i == 0 ? RectAxis::Horizontal : RectAxis::Vertical; }
-float along(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-float paddingAlong(const RectOffset& p, int axis) { return axis == 0 ? p.horizontal() : p.vertical(); }
+int index(RectAxis axis) {
+    return axis == RectAxis::Horizontal ? 0 : 1;
+}
+RectAxis axisOf(int i) {
+    return i == 0 ? RectAxis::Horizontal : RectAxis::Vertical;
+}
+float along(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float paddingAlong(const RectOffset& p, int axis) {
+    return axis == 0 ? p.horizontal() : p.vertical();
+}
 // Where the free space goes along an axis, as a fraction measured from the left or the top.
 constexpr float unbounded = std::numeric_limits<float>::infinity();
 float alignFromStart(TextAnchor a, int axis) {
@@ -50,13 +58,16 @@ void LayoutElement::reflect(TypeBuilder<LayoutElement>& t) {
 
 void LayoutElement::apply(RectAxis axis, LayoutSizes& s) const {
     bool h = axis == RectAxis::Horizontal;
-    float mn = h ? minWidth : minHeight, pref = h ? preferredWidth : preferredHeight, flex = h ? flexibleWidth : flexibleHeight;
+    float mn = h ? minWidth : minHeight, pref = h ? preferredWidth : preferredHeight,
+          flex = h ? flexibleWidth : flexibleHeight;
     if (mn >= 0) s.min = mn;
     if (pref >= 0) s.preferred = pref;
     if (flex >= 0) s.flexible = flex;
 }
 
-void LayoutElement::onEnable() { requireRectTransform(*this).parts().layoutElement = this; }
+void LayoutElement::onEnable() {
+    requireRectTransform(*this).parts().layoutElement = this;
+}
 
 void LayoutElement::onDisable() {
     if (RectTransform* rt = RectTransform::of(gameObject()))
@@ -71,7 +82,9 @@ void LayoutGroup::reflect(TypeBuilder<LayoutGroup>& t) {
     t.field("childAlignment", &LayoutGroup::childAlignment);
 }
 
-void LayoutGroup::onEnable() { requireRectTransform(*this).parts().layoutGroup = this; }
+void LayoutGroup::onEnable() {
+    requireRectTransform(*this).parts().layoutGroup = this;
+}
 
 void LayoutGroup::onDisable() {
     if (RectTransform* rt = RectTransform::of(gameObject()))
@@ -109,8 +122,12 @@ void HorizontalOrVerticalLayoutGroup::reflect(TypeBuilder<HorizontalOrVerticalLa
     t.field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight);
     t.field("reverseArrangement", &HorizontalOrVerticalLayoutGroup::reverseArrangement);
 }
-void VerticalLayoutGroup::reflect(TypeBuilder<VerticalLayoutGroup>& t) { t.base<HorizontalOrVerticalLayoutGroup>(); }
-void HorizontalLayoutGroup::reflect(TypeBuilder<HorizontalLayoutGroup>& t) { t.base<HorizontalOrVerticalLayoutGroup>(); }
+void VerticalLayoutGroup::reflect(TypeBuilder<VerticalLayoutGroup>& t) {
+    t.base<HorizontalOrVerticalLayoutGroup>();
+}
+void HorizontalLayoutGroup::reflect(TypeBuilder<HorizontalLayoutGroup>& t) {
+    t.base<HorizontalOrVerticalLayoutGroup>();
+}
 
 LayoutSizes HorizontalOrVerticalLayoutGroup::childSizes(RectTransform& child, int axis, float width) const {
     if (!controls(axis)) {
@@ -132,7 +149,9 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::sizes(RectTransform& self, RectAxis
         float kidWidth = along(currentSize(*kid), 0);
         if (a == 1 && controls(0)) {
             LayoutSizes w = childSizes(*kid, 0, 0.0f);
-            kidWidth = vertical_ && w.flexible > 0 ? innerWidth : std::min(w.preferred, vertical_ ? innerWidth : w.preferred);
+            kidWidth = vertical_ && w.flexible > 0
+                           ? innerWidth
+                           : std::min(w.preferred, vertical_ ? innerWidth : w.preferred);
         }
         LayoutSizes s = childSizes(*kid, a, kidWidth);
         if (a == primary) {
@@ -156,15 +175,17 @@ void HorizontalOrVerticalLayoutGroup::sizeAcross(std::vector<ChildLayout>& kids,
         LayoutSizes s = childSizes(*k.rect, axis, k.size[0]);
         float size = along(currentSize(*k.rect), axis);
         if (controls(axis))
-            size = s.flexible > 0 ? std::max(available, s.min) : std::clamp(s.preferred, s.min, std::max(available, s.min));
+            size = s.flexible > 0 ? std::max(available, s.min)
+                                  : std::clamp(s.preferred, s.min, std::max(available, s.min));
         k.size[axis] = size;
         k.slot[axis] = available;
     }
 }
 
-void HorizontalOrVerticalLayoutGroup::sizeAlongPrimary(std::vector<ChildLayout>& kids, int axis, float available) {
-    std::vector<LayoutSizes> s;
-    s.reserve(kids.size());
+void HorizontalOrVerticalLayoutGroup::sizeAlongPrimary(std::vector<ChildLayout>& kids, int axis,
+                                                       float available) {
+    std::vector<LayoutSizes>& s = sizesScratch_;
+    s.clear();
     LayoutSizes total;
     for (ChildLayout& k : kids) {
         s.push_back(childSizes(*k.rect, axis, k.size[0]));
@@ -181,7 +202,9 @@ void HorizontalOrVerticalLayoutGroup::sizeAlongPrimary(std::vector<ChildLayout>&
             if (controls(axis)) size = slot;
         } else if (controls(axis)) {
             // Not enough room: every child gives up the same share of what it has beyond its minimum.
-            float t = total.preferred > total.min ? Mathf::clamp01((available - total.min) / (total.preferred - total.min)) : 0.0f;
+            float t = total.preferred > total.min
+                          ? Mathf::clamp01((available - total.min) / (total.preferred - total.min))
+                          : 0.0f;
             size = slot = Mathf::lerp(s[i].min, s[i].preferred, t);
         }
         kids[i].size[axis] = size;
@@ -207,13 +230,15 @@ void HorizontalOrVerticalLayoutGroup::arrange(RectTransform& self) {
         sizeAcross(scratch_, 1, inner[1]);
     }
     float used = scratch_.empty() ? 0.0f : spacing * static_cast<float>(scratch_.size() - 1);
-    for (const ChildLayout& k : scratch_) used += k.slot[primary];
+    for (const ChildLayout& k : scratch_)
+        used += k.slot[primary];
     float cursor = std::max(0.0f, inner[primary] - used) * alignFromStart(childAlignment, primary);
     float start[2] = {padding.left, padding.top};
     for (size_t n = 0; n < scratch_.size(); ++n) {
         const ChildLayout& k = scratch_[reverseArrangement ? scratch_.size() - 1 - n : n];
         float offset[2];
-        offset[primary] = cursor + (k.slot[primary] - k.size[primary]) * alignFromStart(childAlignment, primary);
+        offset[primary] =
+            cursor + (k.slot[primary] - k.size[primary]) * alignFromStart(childAlignment, primary);
         offset[across] = (inner[across] - k.size[across]) * alignFromStart(childAlignment, across);
         placeChild(*k.rect, {start[0] + offset[0], start[1] + offset[1]}, {k.size[0], k.size[1]});
         cursor += k.slot[primary] + spacing;
@@ -257,7 +282,9 @@ void GridLayoutGroup::gridShape(int count, Vector2 inner, int& columns, int& row
 
 LayoutSizes GridLayoutGroup::sizes(RectTransform& self, RectAxis axis, float width) {
     int count = static_cast<int>(layoutChildren(self).size());
-    auto extent = [](int cells, float cell, float gap) { return cells > 0 ? cells * cell + (cells - 1) * gap : 0.0f; };
+    auto extent = [](int cells, float cell, float gap) {
+        return cells > 0 ? cells * cell + (cells - 1) * gap : 0.0f;
+    };
     LayoutSizes s;
     if (axis == RectAxis::Horizontal) {
         int columns = 0, rows = 0;
@@ -288,7 +315,8 @@ void GridLayoutGroup::arrange(RectTransform& self) {
     if (count == 0) return;
     Vector2 step = cellSize + spacing;
     Vector2 block{columns * step.x - spacing.x, rows * step.y - spacing.y};
-    Vector2 offset{(inner.x - block.x) * alignFromStart(childAlignment, 0), (inner.y - block.y) * alignFromStart(childAlignment, 1)};
+    Vector2 offset{(inner.x - block.x) * alignFromStart(childAlignment, 0),
+                   (inner.y - block.y) * alignFromStart(childAlignment, 1)};
     int corner = static_cast<int>(startCorner);
     for (int i = 0; i < count; ++i) {
         int col = startAxis == GridAxis::Horizontal ? i % columns : i / rows;
@@ -317,7 +345,9 @@ void ContentSizeFitter::fit(RectTransform& self) const {
     }
 }
 
-void ContentSizeFitter::onEnable() { requireRectTransform(*this).parts().fitter = this; }
+void ContentSizeFitter::onEnable() {
+    requireRectTransform(*this).parts().fitter = this;
+}
 
 void ContentSizeFitter::onDisable() {
     if (RectTransform* rt = RectTransform::of(gameObject()))

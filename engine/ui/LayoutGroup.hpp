@@ -96,6 +96,7 @@ private:
 
     bool vertical_;
     std::vector<ChildLayout> scratch_;
+    std::vector<LayoutSizes> sizesScratch_;
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
@@ -149,7 +150,8 @@ public:
 } // namespace engine
 
 // Scene files name these by value name.
-VITRAK_ENUM_NAMES(engine::GridCorner, {{"UpperLeft", 0}, {"UpperRight", 1}, {"LowerLeft", 2}, {"LowerRight", 3}});
+VITRAK_ENUM_NAMES(engine::GridCorner,
+                  {{"UpperLeft", 0}, {"UpperRight", 1}, {"LowerLeft", 2}, {"LowerRight", 3}});
 VITRAK_ENUM_NAMES(engine::GridAxis, {{"Horizontal", 0}, {"Vertical", 1}});
 VITRAK_ENUM_NAMES(engine::GridConstraint, {{"Flexible", 0}, {"FixedColumnCount", 1}, {"FixedRowCount", 2}});
 VITRAK_ENUM_NAMES(engine::FitMode, {{"Unconstrained", 0}, {"MinSize", 1}, {"PreferredSize", 2}});

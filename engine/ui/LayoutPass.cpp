@@ -12,7 +12,11 @@ namespace engine {
 
 namespace {
 ScreenTransform localPose(const Transform& t) {
-    return ScreenTransform::fromPose(t.localPosition(), t.localRotation(), t.localScale());
+    Quaternion q = t.localRotation();
+    Vector3 s = t.localScale();
+    // Most interface elements never turn: skip the three rotations.
+    if (q == Quaternion::identity()) return {{s.x, 0, 0}, {0, s.y, 0}, {0, 0, s.z}, t.localPosition()};
+    return ScreenTransform::fromPose(t.localPosition(), q, s);
 }
 } // namespace
 
@@ -35,20 +39,23 @@ void LayoutPass::layoutCanvas(Canvas& canvas, int canvasIndex) {
     visit(root, ScreenTransform(), Rect(), Branch());
 }
 
-void LayoutPass::visit(GameObject& object, const ScreenTransform& parentScreen, const Rect& parentRect, Branch branch) {
+void LayoutPass::visit(GameObject& object, const ScreenTransform& parentScreen, const Rect& parentRect,
+                       Branch branch) {
     Transform& t = object.transform();
     RectTransform* rt = RectTransform::of(object);
     ScreenTransform screen;
     Rect own;
     if (rt) {
         ElementParts& parts = rt->parts();
-        for (size_t i = 0; i < parts.drivers.size(); ++i) parts.drivers[i]->driveLayout(*rt);
+        for (size_t i = 0; i < parts.drivers.size(); ++i)
+            parts.drivers[i]->driveLayout(*rt);
         rt->place(parentRect);
         if (parts.fitter) parts.fitter->fit(*rt);
         screen = parentScreen.then(localPose(t));
         rt->setScreenTransform(screen);
         own = rt->rect();
-        if (parts.canvas && parts.canvas != canvas_) parts.canvas->setLaidOut(canvas_->scaleFactor(), own.size());
+        if (parts.canvas && parts.canvas != canvas_)
+            parts.canvas->setLaidOut(canvas_->scaleFactor(), own.size());
         if (const CanvasGroup* g = parts.group) {
             if (g->ignoreParentGroups) branch = Branch{1.0f, true, true, branch.clipped, branch.clip};
             branch.alpha *= g->alpha;

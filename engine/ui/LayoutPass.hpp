@@ -27,7 +27,8 @@ private:
         bool clipped = false;
         Rect clip;
     };
-    void visit(GameObject& object, const ScreenTransform& parentScreen, const Rect& parentRect, Branch branch);
+    void visit(GameObject& object, const ScreenTransform& parentScreen, const Rect& parentRect,
+               Branch branch);
     void emit(Graphic& graphic, RectTransform& rect, const Branch& branch);
 
     Vector2 screen_;

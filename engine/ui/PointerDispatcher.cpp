@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-template <typename H> H* handlerOn(Component& c) { return c.isActiveAndEnabled() ? dynamic_cast<H*>(&c) : nullptr; }
+template <typename H> H* handlerOn(Component& c) {
+    return c.isActiveAndEnabled() ? dynamic_cast<H*>(&c) : nullptr;
+}
 
 // The first object from `from` upwards with an enabled component implementing H.
 template <typename H> GameObject* findHandler(GameObject* from) {
@@ -51,18 +53,25 @@ PointerDispatcher::Pointer* PointerDispatcher::findPointer(int pointerId) {
 void PointerDispatcher::route(const std::vector<PointerEvent>& events) {
     for (const PointerEvent& e : events) {
         switch (e.phase) {
-        case PointerPhase::Down: down(e); break;
+        case PointerPhase::Down:
+            down(e);
+            break;
         case PointerPhase::Move:
             if (Pointer* p = findPointer(e.pointerId)) {
                 p->data.position = e.position;
                 p->movePending = true;
             }
             break;
-        case PointerPhase::Up: up(e.pointerId, e.position, false); break;
-        case PointerPhase::Cancel: up(e.pointerId, e.position, true); break;
+        case PointerPhase::Up:
+            up(e.pointerId, e.position, false);
+            break;
+        case PointerPhase::Cancel:
+            up(e.pointerId, e.position, true);
+            break;
         }
     }
-    for (size_t i = 0; i < pointers_.size(); ++i) flushMove(pointers_[i]);
+    for (size_t i = 0; i < pointers_.size(); ++i)
+        flushMove(pointers_[i]);
 }
 
 void PointerDispatcher::down(const PointerEvent& e) {
@@ -92,9 +101,8 @@ void PointerDispatcher::down(const PointerEvent& e) {
     d.eligibleForClick = true;
     GameObject* dragTarget = findHandler<DragHandler>(hit);
     d.pointerDrag = dragTarget;
-    execute<InitializePotentialDragHandler>(dragTarget, [&](InitializePotentialDragHandler& h) {
-        h.onInitializePotentialDrag(d);
-    });
+    execute<InitializePotentialDragHandler>(
+        dragTarget, [&](InitializePotentialDragHandler& h) { h.onInitializePotentialDrag(d); });
 }
 
 void PointerDispatcher::beginDragIfDue(Pointer& p) {

@@ -5,9 +5,13 @@
 
 namespace engine {
 
-void RectMask2D::reflect(TypeBuilder<RectMask2D>& t) { t.base<Component>(); }
+void RectMask2D::reflect(TypeBuilder<RectMask2D>& t) {
+    t.base<Component>();
+}
 
-void RectMask2D::onEnable() { requireRectTransform(*this).parts().mask = this; }
+void RectMask2D::onEnable() {
+    requireRectTransform(*this).parts().mask = this;
+}
 
 void RectMask2D::onDisable() {
     if (RectTransform* rt = RectTransform::of(gameObject()))

@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.hpp"
 
+#include <typeindex>
 #include <typeinfo>
 
 #include "engine/data/Reflection.hpp"
@@ -12,14 +13,23 @@ void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
     t.property<Vector2>("anchorMin", &RectTransform::anchorMin, &RectTransform::setAnchorMin);
     t.property<Vector2>("anchorMax", &RectTransform::anchorMax, &RectTransform::setAnchorMax);
     t.property<Vector2>("pivot", &RectTransform::pivot, &RectTransform::setPivot);
-    t.property<Vector2>("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::setAnchoredPosition);
+    t.property<Vector2>("anchoredPosition", &RectTransform::anchoredPosition,
+                        &RectTransform::setAnchoredPosition);
     t.property<Vector2>("sizeDelta", &RectTransform::sizeDelta, &RectTransform::setSizeDelta);
 }
 
 RectTransform* RectTransform::of(const GameObject& object) {
-    // Exact type test: RectTransform is final, and typeid is far cheaper than dynamic_cast.
-    for (const auto& c : object.components())
-        if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+    // RectTransform is final, so an exact type test will do. Everything links statically, so the type's
+    // one type_info is compared by address (type_info's own == compares names); components that carry
+    // their registered type are matched on that as well.
+    static const std::type_info& type = typeid(RectTransform);
+    static const TypeInfo* registered = nullptr;
+    if (!registered) registered = TypeRegistry::find(std::type_index(type));
+    for (const auto& c : object.components()) {
+        Component* component = c.get();
+        if (&typeid(*component) == &type || (registered && component->typeInfo() == registered))
+            return static_cast<RectTransform*>(component);
+    }
     return nullptr;
 }
 
@@ -28,14 +38,18 @@ RectTransform& requireRectTransform(Component& component) {
     return *component.gameObject().addComponent<RectTransform>();
 }
 
-Vector2 RectTransform::anchoredPosition() const { return transform().localPosition().xy() - anchorReference_; }
+Vector2 RectTransform::anchoredPosition() const {
+    return transform().localPosition().xy() - anchorReference_;
+}
 
 void RectTransform::setAnchoredPosition(Vector2 p) {
     Vector3 local = transform().localPosition();
     transform().setLocalPosition({anchorReference_.x + p.x, anchorReference_.y + p.y, local.z});
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Vector2::scale(sizeDelta_, pivot_); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition() - Vector2::scale(sizeDelta_, pivot_);
+}
 
 Vector2 RectTransform::offsetMax() const {
     return anchoredPosition() + Vector2::scale(sizeDelta_, Vector2::one() - pivot_);

@@ -70,8 +70,10 @@ public:
     void setOffsetMin(Vector2 v);
     void setOffsetMax(Vector2 v);
     void setSizeWithCurrentAnchors(RectAxis axis, float size);
-    // Anchors, pivot, position and size in one go, e.g. a full-stretch panel: setAll({0,0},{1,1},{.5,.5},{},{}).
-    void setAll(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
+    // Anchors, pivot, position and size in one go, e.g. a full-stretch panel:
+    // setAll({0,0},{1,1},{.5,.5},{},{}).
+    void setAll(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                Vector2 sizeDelta);
 
     // Own rectangle in own space (the pivot at the origin), against the parent's last laid-out rectangle.
     Rect rect() const;

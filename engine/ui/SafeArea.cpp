@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void SafeArea::reflect(TypeBuilder<SafeArea>& t) { t.base<Component>(); }
+void SafeArea::reflect(TypeBuilder<SafeArea>& t) {
+    t.base<Component>();
+}
 
 void SafeArea::driveLayout(RectTransform& self) {
     float w = static_cast<float>(world().screenWidth()), h = static_cast<float>(world().screenHeight());
@@ -16,7 +18,9 @@ void SafeArea::driveLayout(RectTransform& self) {
     self.setAll({safe.xMin() / w, safe.yMin() / h}, {safe.xMax() / w, safe.yMax() / h}, self.pivot(), {}, {});
 }
 
-void SafeArea::onEnable() { requireRectTransform(*this).parts().drivers.push_back(this); }
+void SafeArea::onEnable() {
+    requireRectTransform(*this).parts().drivers.push_back(this);
+}
 
 void SafeArea::onDisable() {
     if (RectTransform* rt = RectTransform::of(gameObject())) std::erase(rt->parts().drivers, this);

@@ -8,8 +8,12 @@
 namespace engine {
 
 namespace {
-float& axisOf(Vector2& v, int a) { return a == 0 ? v.x : v.y; }
-float axisOf(const Vector2& v, int a) { return a == 0 ? v.x : v.y; }
+float& axisOf(Vector2& v, int a) {
+    return a == 0 ? v.x : v.y;
+}
+float axisOf(const Vector2& v, int a) {
+    return a == 0 ? v.x : v.y;
+}
 
 // Spring towards target: critically damped, as an editor's smooth damp.
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
@@ -30,7 +34,8 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
 
 // How far content pulled `overStretching` past its edge is drawn: less and less the further it goes.
 float rubberDelta(float overStretching, float viewSize) {
-    return (1.0f - 1.0f / (std::fabs(overStretching) * 0.55f / viewSize + 1.0f)) * viewSize * Mathf::sign(overStretching);
+    return (1.0f - 1.0f / (std::fabs(overStretching) * 0.55f / viewSize + 1.0f)) * viewSize *
+           Mathf::sign(overStretching);
 }
 } // namespace
 
@@ -107,7 +112,9 @@ bool ScrollRect::localCursor(const PointerEventData& e, Vector2& out) {
     return v && v->isLaidOut() && v->screenTransform().inverse(e.position, out);
 }
 
-void ScrollRect::onInitializePotentialDrag(PointerEventData&) { velocity_ = {}; }
+void ScrollRect::onInitializePotentialDrag(PointerEventData&) {
+    velocity_ = {};
+}
 
 void ScrollRect::onBeginDrag(PointerEventData& e) {
     // From the press, so the content moves the whole way the finger went, threshold included.
@@ -129,7 +136,8 @@ void ScrollRect::onDrag(PointerEventData& e) {
         Rect cb, vb;
         bounds(cb, vb);
         for (int a = 0; a < 2; ++a)
-            if (axisOf(offset, a) != 0.0f) axisOf(position, a) -= rubberDelta(axisOf(offset, a), axisOf(vb.size(), a));
+            if (axisOf(offset, a) != 0.0f)
+                axisOf(position, a) -= rubberDelta(axisOf(offset, a), axisOf(vb.size(), a));
     }
     setContentPosition(position);
 }
@@ -181,7 +189,8 @@ Vector2 ScrollRect::normalizedPosition() {
     for (int a = 0; a < 2; ++a) {
         float hidden = axisOf(cb.size(), a) - axisOf(vb.size(), a);
         float lo = axisOf(vb.min(), a) - axisOf(cb.min(), a);
-        axisOf(out, a) = hidden > 1e-4f ? lo / hidden : (axisOf(vb.min(), a) > axisOf(cb.min(), a) ? 1.0f : 0.0f);
+        axisOf(out, a) =
+            hidden > 1e-4f ? lo / hidden : (axisOf(vb.min(), a) > axisOf(cb.min(), a) ? 1.0f : 0.0f);
     }
     return out;
 }

@@ -21,11 +21,21 @@ void ColorBlock::reflect(TypeBuilder<ColorBlock>& t) {
 Color ColorBlock::colorFor(SelectionState state) const {
     Color c = normalColor;
     switch (state) {
-    case SelectionState::Normal: c = normalColor; break;
-    case SelectionState::Highlighted: c = highlightedColor; break;
-    case SelectionState::Pressed: c = pressedColor; break;
-    case SelectionState::Selected: c = selectedColor; break;
-    case SelectionState::Disabled: c = disabledColor; break;
+    case SelectionState::Normal:
+        c = normalColor;
+        break;
+    case SelectionState::Highlighted:
+        c = highlightedColor;
+        break;
+    case SelectionState::Pressed:
+        c = pressedColor;
+        break;
+    case SelectionState::Selected:
+        c = selectedColor;
+        break;
+    case SelectionState::Disabled:
+        c = disabledColor;
+        break;
     }
     return c * colorMultiplier;
 }
@@ -75,7 +85,8 @@ void Selectable::applyState(SelectionState state, bool instant) {
     state_ = state;
     stateApplied_ = true;
     if (transition != Transition::ColorTint) return;
-    if (Graphic* g = targetGraphic.get()) g->crossFadeColor(colors.colorFor(state), instant ? 0.0f : colors.fadeDuration);
+    if (Graphic* g = targetGraphic.get())
+        g->crossFadeColor(colors.colorFor(state), instant ? 0.0f : colors.fadeDuration);
 }
 
 void Selectable::onPointerDown(PointerEventData&) {

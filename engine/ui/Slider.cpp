@@ -26,16 +26,24 @@ float Slider::clampValue(float v) const {
 }
 
 // Read through the clamp: minValue and maxValue are plain fields a scene or the game may set later.
-float Slider::value() const { return clampValue(value_); }
-void Slider::setValue(float v) { set(v, true); }
-void Slider::setValueWithoutNotify(float v) { set(v, false); }
+float Slider::value() const {
+    return clampValue(value_);
+}
+void Slider::setValue(float v) {
+    set(v, true);
+}
+void Slider::setValueWithoutNotify(float v) {
+    set(v, false);
+}
 
 float Slider::normalizedValue() const {
     if (minValue == maxValue) return 0.0f;
     return Mathf::inverseLerp(minValue, maxValue, value());
 }
 
-void Slider::setNormalizedValue(float v) { setValue(Mathf::lerpUnclamped(minValue, maxValue, Mathf::clamp01(v))); }
+void Slider::setNormalizedValue(float v) {
+    setValue(Mathf::lerpUnclamped(minValue, maxValue, Mathf::clamp01(v)));
+}
 
 void Slider::set(float v, bool notify) {
     float next = clampValue(v);
@@ -69,7 +77,9 @@ void Slider::updateVisuals() {
     }
 }
 
-void Slider::driveLayout(RectTransform&) { updateVisuals(); }
+void Slider::driveLayout(RectTransform&) {
+    updateVisuals();
+}
 
 void Slider::valueFromPointer(const PointerEventData& e) {
     // The area the handle (or fill) slides over is its parent's rectangle.
@@ -80,7 +90,8 @@ void Slider::valueFromPointer(const PointerEventData& e) {
     Vector2 local;
     if (!area->screenTransform().inverse(e.position, local)) return;
     Rect r = area->rect();
-    float along = axis() == 0 ? Mathf::inverseLerp(r.xMin(), r.xMax(), local.x) : Mathf::inverseLerp(r.yMin(), r.yMax(), local.y);
+    float along = axis() == 0 ? Mathf::inverseLerp(r.xMin(), r.xMax(), local.x)
+                              : Mathf::inverseLerp(r.yMin(), r.yMax(), local.y);
     setNormalizedValue(isReversed() ? 1.0f - along : along);
 }
 
@@ -89,7 +100,9 @@ void Slider::onPointerDown(PointerEventData& e) {
     if (isActiveAndEnabled() && isInteractable()) valueFromPointer(e);
 }
 
-void Slider::onInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+void Slider::onInitializePotentialDrag(PointerEventData& e) {
+    e.useDragThreshold = false;
+}
 
 void Slider::onDrag(PointerEventData& e) {
     if (isActiveAndEnabled() && isInteractable()) valueFromPointer(e);

@@ -14,7 +14,10 @@ template <typename T> class TypeBuilder;
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-class Slider : public Selectable, public InitializePotentialDragHandler, public DragHandler, public LayoutDriver {
+class Slider : public Selectable,
+               public InitializePotentialDragHandler,
+               public DragHandler,
+               public LayoutDriver {
 public:
     static void reflect(TypeBuilder<Slider>& t);
 
@@ -45,8 +48,12 @@ private:
     void set(float v, bool notify);
     void updateVisuals();
     void valueFromPointer(const PointerEventData& e);
-    bool isReversed() const { return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom; }
-    int axis() const { return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1; }
+    bool isReversed() const {
+        return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    }
+    int axis() const {
+        return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
+    }
 
     float value_ = 0.0f;
 };

@@ -33,18 +33,44 @@ const TextLayout& Text::layout() {
     const Key& k = cachedKey_;
     // Compared field by field so a hit costs no copy of the string.
     bool same = hasCache_ && k.text == text && k.font == s.font && k.fontSize == s.fontSize &&
-                k.lineSpacing == lineSpacing && k.alignment == alignment && k.horizontal == horizontalOverflow &&
-                k.vertical == verticalOverflow && k.rect == r;
+                k.lineSpacing == lineSpacing && k.alignment == alignment &&
+                k.horizontal == horizontalOverflow && k.vertical == verticalOverflow && k.rect == r;
     if (!same) {
         cached_ = layoutText(text, s, r);
-        cachedKey_ = Key{text, s.font, s.fontSize, lineSpacing, alignment, horizontalOverflow, verticalOverflow, r};
+        cachedKey_ =
+            Key{text, s.font, s.fontSize, lineSpacing, alignment, horizontalOverflow, verticalOverflow, r};
         hasCache_ = true;
     }
     return cached_;
 }
 
-float Text::preferredWidth() const { return preferredTextWidth(text, settings()); }
+Text::PreferredCache& Text::preferredCache() const {
+    PreferredCache& c = preferred_;
+    const FontMetrics* f = &FontLibrary::find(font);
+    float size = static_cast<float>(fontSize);
+    if (c.text != text || c.font != f || c.fontSize != size || c.lineSpacing != lineSpacing ||
+        c.horizontal != horizontalOverflow) {
+        c = PreferredCache{text, f, size, lineSpacing, horizontalOverflow};
+    }
+    return c;
+}
 
-float Text::preferredHeight(float width) const { return preferredTextHeight(text, settings(), width); }
+float Text::preferredWidth() const {
+    PreferredCache& c = preferredCache();
+    if (c.width < 0) {
+        c.preferredWidth = preferredTextWidth(text, settings());
+        c.width = 0;
+    }
+    return c.preferredWidth;
+}
+
+float Text::preferredHeight(float width) const {
+    PreferredCache& c = preferredCache();
+    if (c.heightWidth != width) {
+        c.preferredHeight = preferredTextHeight(text, settings(), width);
+        c.heightWidth = width;
+    }
+    return c.preferredHeight;
+}
 
 } // namespace engine

@@ -40,9 +40,21 @@ private:
         VerticalWrapMode vertical{};
         Rect rect;
     };
+    // Layout groups ask for preferred sizes every frame; they change only with the text or its font.
+    struct PreferredCache {
+        std::string text;
+        const FontMetrics* font = nullptr;
+        float fontSize = 0, lineSpacing = 0;
+        HorizontalWrapMode horizontal{};
+        float width = -1, preferredWidth = 0;
+        float heightWidth = -1, preferredHeight = 0;
+    };
+    PreferredCache& preferredCache() const;
+
     Key cachedKey_;
     TextLayout cached_;
     bool hasCache_ = false;
+    mutable PreferredCache preferred_;
 };
 
 } // namespace engine

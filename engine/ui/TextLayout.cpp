@@ -16,7 +16,9 @@ namespace {
 
 constexpr float widthSlack = 1e-3f;
 
-bool isSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+bool isSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
 
 // Lines of code-point indices [begin, end) into the decoded text, with their widths.
 struct RawLine {
@@ -48,7 +50,8 @@ private:
     }
     float span(size_t from, size_t to) const {
         float w = 0;
-        for (size_t i = from; i < to; ++i) w += advance(i);
+        for (size_t i = from; i < to; ++i)
+            w += advance(i);
         return w;
     }
     bool fits(float w) const { return w <= maxWidth_ + widthSlack; }
@@ -59,9 +62,11 @@ private:
         size_t i = begin;
         while (i < end) {
             size_t spaceEnd = i;
-            while (spaceEnd < end && isSpace(chars_[spaceEnd].codepoint)) ++spaceEnd;
+            while (spaceEnd < end && isSpace(chars_[spaceEnd].codepoint))
+                ++spaceEnd;
             size_t wordEnd = spaceEnd;
-            while (wordEnd < end && !isSpace(chars_[wordEnd].codepoint)) ++wordEnd;
+            while (wordEnd < end && !isSpace(chars_[wordEnd].codepoint))
+                ++wordEnd;
             if (wordEnd == spaceEnd) break; // trailing spaces
             float gap = span(i, spaceEnd), word = span(spaceEnd, wordEnd);
             // Leading spaces of a paragraph are kept; a wrapped line starts at its word.
@@ -85,7 +90,8 @@ private:
         while (!fits(lineWidth)) {
             size_t cut = lineBegin;
             float w = 0;
-            while (cut < lineEnd && (cut == lineBegin || fits(w + advance(cut)))) w += advance(cut++);
+            while (cut < lineEnd && (cut == lineBegin || fits(w + advance(cut))))
+                w += advance(cut++);
             if (cut >= lineEnd) break;
             lines_.push_back({lineBegin, cut, w});
             lineBegin = cut;
@@ -108,7 +114,8 @@ TextSettings withFont(const TextSettings& s) {
 
 std::vector<RawLine> breakLines(const std::vector<DecodedChar>& chars, const TextSettings& s, float width) {
     if (chars.empty()) return {};
-    float maxWidth = s.horizontalOverflow == HorizontalWrapMode::Wrap ? width : std::numeric_limits<float>::infinity();
+    float maxWidth =
+        s.horizontalOverflow == HorizontalWrapMode::Wrap ? width : std::numeric_limits<float>::infinity();
     return LineBreaker(chars, s, maxWidth).run();
 }
 
@@ -128,7 +135,8 @@ TextLayout layoutText(std::string_view text, const TextSettings& settings, const
     TextLayout out;
     size_t keep = raw.size();
     if (s.verticalOverflow == VerticalWrapMode::Truncate)
-        while (keep > 0 && blockHeight(s, keep) > rect.height + widthSlack) --keep;
+        while (keep > 0 && blockHeight(s, keep) > rect.height + widthSlack)
+            --keep;
     out.truncated = keep < raw.size();
     raw.resize(keep);
 
@@ -163,7 +171,8 @@ float preferredTextWidth(std::string_view text, const TextSettings& settings) {
     TextSettings s = withFont(settings);
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     float widest = 0;
-    for (const RawLine& r : breakLines(decodeUtf8(text), s, 0.0f)) widest = std::max(widest, r.width);
+    for (const RawLine& r : breakLines(decodeUtf8(text), s, 0.0f))
+        widest = std::max(widest, r.width);
     return widest;
 }
 

@@ -16,7 +16,9 @@ void ToggleGroup::registerToggle(Toggle& toggle) {
     if (std::find(toggles_.begin(), toggles_.end(), &toggle) == toggles_.end()) toggles_.push_back(&toggle);
 }
 
-void ToggleGroup::unregisterToggle(Toggle& toggle) { std::erase(toggles_, &toggle); }
+void ToggleGroup::unregisterToggle(Toggle& toggle) {
+    std::erase(toggles_, &toggle);
+}
 
 void ToggleGroup::notifyToggleOn(Toggle& toggle) {
     std::vector<Toggle*> others = toggles_;
@@ -28,7 +30,9 @@ bool ToggleGroup::anyTogglesOn() const {
     return std::any_of(toggles_.begin(), toggles_.end(), [](const Toggle* t) { return t->isOn(); });
 }
 
-void ToggleGroup::onDisable() { toggles_.clear(); }
+void ToggleGroup::onDisable() {
+    toggles_.clear();
+}
 
 void Toggle::reflect(TypeBuilder<Toggle>& t) {
     t.base<Selectable>();
@@ -38,8 +42,12 @@ void Toggle::reflect(TypeBuilder<Toggle>& t) {
     t.field("onValueChanged", &Toggle::onValueChanged);
 }
 
-void Toggle::setIsOn(bool on) { set(on, true); }
-void Toggle::setIsOnWithoutNotify(bool on) { set(on, false); }
+void Toggle::setIsOn(bool on) {
+    set(on, true);
+}
+void Toggle::setIsOnWithoutNotify(bool on) {
+    set(on, false);
+}
 
 void Toggle::set(bool on, bool notify) {
     if (isActiveAndEnabled()) syncGroup();

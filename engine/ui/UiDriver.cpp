@@ -14,7 +14,8 @@ namespace engine {
 
 namespace {
 bool onScreen(const World& w, Vector2 p) {
-    return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(w.screenWidth()) && p.y <= static_cast<float>(w.screenHeight());
+    return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(w.screenWidth()) &&
+           p.y <= static_cast<float>(w.screenHeight());
 }
 } // namespace
 
@@ -42,7 +43,8 @@ bool UiDriver::tap(GameObject& object, const Camera* camera) {
 
 bool UiDriver::moveJoystick(Joystick& joystick, Vector2 value, float seconds) {
     world_.system<UiSystem>().drawList();
-    RectTransform* bg = joystick.background ? joystick.background.get() : RectTransform::of(joystick.gameObject());
+    RectTransform* bg =
+        joystick.background ? joystick.background.get() : RectTransform::of(joystick.gameObject());
     if (!bg || !bg->isLaidOut()) return false;
     Vector2 centre = bg->screenPosition();
     Vector2 target = bg->screenTransform().apply(Vector2::scale(value, bg->rect().size() * 0.5f));

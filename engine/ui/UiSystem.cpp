@@ -39,7 +39,8 @@ Rect UiSystem::safeAreaRect() const {
 }
 
 void UiSystem::addCanvas(Canvas& canvas) {
-    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+        canvases_.push_back(&canvas);
     invalidate();
 }
 
@@ -60,11 +61,13 @@ void UiSystem::updateLayout() {
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     items_.clear();
     LayoutPass pass({static_cast<float>(laidOutWidth_), static_cast<float>(laidOutHeight_)}, items_);
-    for (size_t i = 0; i < drawnCanvases_.size(); ++i) pass.layoutCanvas(*drawnCanvases_[i], static_cast<int>(i));
+    for (size_t i = 0; i < drawnCanvases_.size(); ++i)
+        pass.layoutCanvas(*drawnCanvases_[i], static_cast<int>(i));
 }
 
 void UiSystem::ensureLayout() {
-    if (stale_ || laidOutWidth_ != world_.screenWidth() || laidOutHeight_ != world_.screenHeight()) updateLayout();
+    if (stale_ || laidOutWidth_ != world_.screenWidth() || laidOutHeight_ != world_.screenHeight())
+        updateLayout();
 }
 
 const std::vector<UiDrawItem>& UiSystem::drawList() {
@@ -77,7 +80,9 @@ const std::vector<UiDrawItem>& UiSystem::drawList() {
     return items_;
 }
 
-void UiSystem::render() { drawList(); }
+void UiSystem::render() {
+    drawList();
+}
 
 void UiSystem::objectsDestroyed(const std::vector<GameObject*>&) {
     // The draw list may point into them.
@@ -110,7 +115,9 @@ std::vector<const UiDrawItem*> UiSystem::itemsAt(Vector2 screen) {
     return out;
 }
 
-const PointerEventData* UiSystem::pointerData(int pointerId) const { return dispatcher_->find(pointerId); }
+const PointerEventData* UiSystem::pointerData(int pointerId) const {
+    return dispatcher_->find(pointerId);
+}
 
 float UiSystem::dragThreshold() const {
     return eventSystem_ ? static_cast<float>(std::max(0, eventSystem_->pixelDragThreshold)) : 10.0f;
@@ -121,17 +128,20 @@ void UiSystem::routePointers(const std::vector<PointerEvent>& events) {
     dispatcher_->route(events);
     feedDesktopControls();
     // Only colours change here, never the registry.
-    for (size_t i = 0; i < selectables_.size(); ++i) selectables_[i]->refreshState();
+    for (size_t i = 0; i < selectables_.size(); ++i)
+        selectables_[i]->refreshState();
 }
 
 void UiSystem::feedDesktopControls() {
     Vector2 move = input_.moveAxes();
-    for (size_t i = 0; i < joysticks_.size(); ++i) joysticks_[i]->setExternalInput(move);
+    for (size_t i = 0; i < joysticks_.size(); ++i)
+        joysticks_[i]->setExternalInput(move);
     Vector2 look = input_.lookDelta();
     // Look handlers may switch things on and off; walk a copy and skip what left meanwhile.
     std::vector<DragSurface*> surfaces = dragSurfaces_;
     for (DragSurface* d : surfaces)
-        if (std::find(dragSurfaces_.begin(), dragSurfaces_.end(), d) != dragSurfaces_.end()) d->feedLookStick(look);
+        if (std::find(dragSurfaces_.begin(), dragSurfaces_.end(), d) != dragSurfaces_.end())
+            d->feedLookStick(look);
 }
 
 } // namespace engine

@@ -55,7 +55,7 @@ void GAHandler::MyOnRemoteConfigsUpdateFunction() {
         engine::Log::warningf("GT >> GA:RemoteConfig SpawnTime \"", text, "\" is not a number; keeping ",
                               Utilities::EnemySpawnTime, " seconds");
     if (!OnGAConfigsLoaded_Event.empty()) OnGAConfigsLoaded_Event.invoke();
-    Log("GT >> GA:RemoteConfigs applied, SpawnTime " + std::to_string(Utilities::EnemySpawnTime));
+    engine::Log::infof("GT >> GA:RemoteConfigs applied, SpawnTime ", Utilities::EnemySpawnTime);
 }
 
 void GAHandler::LogDesignEvent(const std::string& eventName) { sdk::GameAnalytics::newDesignEvent(eventName); }

@@ -106,7 +106,8 @@ TEST_F(InputTest, WalkingInputFromKeysAndStickStaysInsideTheUnitCircle) {
         {{Key::W}, {1, 0}, {0.70710677f, 0.70710677f}},
     };
     for (const Case& c : cases) {
-        for (Key k : c.keys) input.pressKey(k);
+        for (Key k : c.keys)
+            input.pressKey(k);
         GamepadState pad;
         pad.connected = true;
         pad.leftStick = c.stick;
@@ -178,8 +179,7 @@ TEST_F(WorldPointers, TheStruckObjectKeepsThePointerUntilItLifts) {
     driver.up(id, {90, 80});
     driver.frames(1);
     EXPECT_EQ(piece->events, (std::vector<std::string>{"down", "drag", "drag", "up"}));
-    EXPECT_EQ(piece->positions,
-              (std::vector<Vector2>{{1500, 500}, {1550, 520}, {100, 100}, {90, 80}}))
+    EXPECT_EQ(piece->positions, (std::vector<Vector2>{{1500, 500}, {1550, 520}, {100, 100}, {90, 80}}))
         << "Input::mousePosition is the pointer handed to the object";
     EXPECT_EQ(queries.size(), 1u) << "only the press casts";
 
@@ -230,7 +230,7 @@ TEST_F(InputTest, PointersAreTrackedFromDownToUp) {
     EXPECT_EQ(Input::pointer(0).position, Vector2(15, 25));
     EXPECT_EQ(Input::pointer(0).pressPosition, Vector2(10, 20));
     EXPECT_EQ(Input::mousePosition(), Vector2(15, 25)) << "the latest pointer activity";
-    input.pointerMove(7, {1, 1}); // a finger that is not down moves nothing
+    input.pointerMove(7, {1, 1});   // a finger that is not down moves nothing
     input.pointerDown(1, {50, 60}); // a missed lift: the old press is dropped
     input.pointerUp(0, {16, 26});
     world.step(1.0f / 60);
@@ -238,6 +238,8 @@ TEST_F(InputTest, PointersAreTrackedFromDownToUp) {
     EXPECT_EQ(Input::pointer(0).pointerId, 1);
     EXPECT_EQ(Input::pointer(0).pressPosition, Vector2(50, 60));
     std::vector<PointerPhase> phases;
-    for (const PointerEvent& e : input.frameEvents()) phases.push_back(e.phase);
-    EXPECT_EQ(phases, (std::vector<PointerPhase>{PointerPhase::Cancel, PointerPhase::Down, PointerPhase::Up}));
+    for (const PointerEvent& e : input.frameEvents())
+        phases.push_back(e.phase);
+    EXPECT_EQ(phases,
+              (std::vector<PointerPhase>{PointerPhase::Cancel, PointerPhase::Down, PointerPhase::Up}));
 }

@@ -1,10 +1,12 @@
 // The shape geometry under the physics world, checked against slow, obviously correct searches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "engine/core/Random.hpp"
+#include "engine/physics/Bvh.hpp"
 #include "engine/physics/Geometry.hpp"
 #include "engine/physics/GeometryDetail.hpp"
 
@@ -216,4 +218,48 @@ TEST(PhysicsGeometry, RaysMissWhatTheyStartInsideAndHitFacesSquarely) {
     EXPECT_NEAR(t, 5.0f * std::sqrt(2.0f) - 1.0f, 1e-5f);
     EXPECT_NEAR(Vector3::dot(n, Vector3{-1, 0, -1}.normalized()), 1.0f, 1e-5f);
     EXPECT_FALSE(raycastShape(box, {0, 0, -5}, {0, 0, 1}, 3.5f, t, n)) << "too short";
+}
+
+TEST(PhysicsGeometry, TheTreeFindsWhatAScanOfEveryBoxFinds) {
+    Dice dice(4);
+    for (int size : {1, 2, 5, 17, 300}) {
+        std::vector<Aabb> boxes;
+        std::vector<Bvh::Item> items;
+        for (int i = 0; i < size; ++i) {
+            // Some piled on one spot, the rest scattered: both shapes of tree get built.
+            Vector3 c = i % 4 == 0 ? Vector3{1, 1, 1} : dice.inCube(10.0f);
+            boxes.push_back(Aabb::around(c, {dice.range(0.05f, 2.0f), dice.range(0.05f, 2.0f), dice.range(0.05f, 2.0f)}));
+            items.push_back({i, boxes.back()});
+        }
+        Bvh tree;
+        tree.build(items);
+        ASSERT_EQ(tree.size(), static_cast<std::size_t>(size));
+        for (int round = 0; round < 2; ++round) {
+            for (int q = 0; q < 200; ++q) {
+                Aabb probe = Aabb::around(dice.inCube(10.0f), {dice.range(0.1f, 3.0f), dice.range(0.1f, 3.0f), dice.range(0.1f, 3.0f)});
+                std::vector<int> found, expected;
+                tree.query(probe, [&](int id) { found.push_back(id); });
+                for (int i = 0; i < size; ++i)
+                    if (boxes[static_cast<std::size_t>(i)].overlaps(probe)) expected.push_back(i);
+                std::sort(found.begin(), found.end());
+                ASSERT_EQ(found, expected) << "size " << size << " round " << round;
+
+                Vector3 o = dice.inCube(12.0f), d = (dice.inCube(1.0f) + Vector3{0.01f, 0, 0}).normalized();
+                float reach = dice.range(1.0f, 30.0f);
+                std::vector<int> crossed, entered;
+                tree.raycast(o, d, reach, [&](int id, float&) { crossed.push_back(id); });
+                for (int i = 0; i < size; ++i)
+                    if (boxes[static_cast<std::size_t>(i)].rayEntry(o, safeInverse(d), reach) != kInfinity) entered.push_back(i);
+                std::sort(crossed.begin(), crossed.end());
+                ASSERT_EQ(crossed, entered) << "size " << size << " round " << round;
+            }
+            // Everything moves; the refitted tree must still find it all.
+            for (int i = 0; i < size; ++i) {
+                Vector3 shift = dice.inCube(4.0f);
+                boxes[static_cast<std::size_t>(i)] = Aabb{boxes[static_cast<std::size_t>(i)].min + shift,
+                                                          boxes[static_cast<std::size_t>(i)].max + shift};
+            }
+            tree.refit([&](int id) { return boxes[static_cast<std::size_t>(id)]; });
+        }
+    }
 }

@@ -93,7 +93,7 @@ TEST_F(PhysicsQueryTest, ARayStartingInsideAColliderSeesOnlyWhatLiesBeyondIt) {
     auto* cc = player->addComponent<CharacterController>();
     BoxCollider* wall = box({0, 1, 3}, {4, 2, 0.2f});
     RaycastHit hit;
-    ASSERT_TRUE(physics().raycast(Ray({0, 1, 0}, {0, 0, 1}), hit));
+    ASSERT_TRUE(physics().raycast(Ray({0, 0.5f, 0}, {0, 0, 1}), hit));
     EXPECT_EQ(hit.collider, wall);
     EXPECT_NEAR(hit.distance, 2.9f, 1e-5f);
     EXPECT_EQ(cast({0, 0, -5}, {0, 0, 1}), cc) << "seen from outside it is hit like any other";

@@ -166,6 +166,10 @@ const std::vector<BadInput>& badInputs() {
         {"malformed JSON", afterGoodObject(R"({"name": })"), testFile, "/objects/1/name", "malformed JSON at line 1, column"},
         {"repeated key", afterGoodObject(R"({"name": "a", "name": "b"})"), testFile, "/objects/1/name",
          "key \"name\" appears twice"},
+        {"a NUL byte after the document", std::string(R"({"objects": []})") + '\0' + "junk", testFile, "",
+         "malformed JSON at line 1, column 16: a NUL byte"},
+        {"a number beyond a double", afterGoodObject(R"({"layer": 1e400})"), testFile, "/objects/1/layer",
+         "number overflow"},
         {"JSON nested absurdly deep", afterGoodObject(R"({"components": [{"type": "AllFields", "fields": {"numbers": )" +
                                                       nested("[", "]", 500, "") + "}}]}"),
          testFile, "/objects/1/components/0/fields/numbers" + repeat("/0", 394), "nested more than 400 levels deep"},

@@ -75,8 +75,9 @@ TEST_F(SceneFilePrefab, InstantiatingAPrefabBuildsAWokenCloneWithItsOwnReference
     EXPECT_EQ(popup->name(), "PausePopup(Clone)");
     EXPECT_EQ(popup->parentObject(), parent);
     EXPECT_EQ(popup->layer(), 5);
-    GameObject* button = popup->transform().find("Panel/ResumeButton") ? &popup->transform().find("Panel/ResumeButton")->gameObject() : nullptr;
-    ASSERT_NE(button, nullptr);
+    Transform* buttonTransform = popup->transform().find("Panel/ResumeButton");
+    ASSERT_NE(buttonTransform, nullptr);
+    GameObject* button = &buttonTransform->gameObject();
     EXPECT_EQ(popup->getComponent<Probe>()->peerAtAwake, "Panel") << "awake ran with the prefab's references set";
     EXPECT_EQ(Probe::journal, (std::vector<std::string>{"PausePopup(Clone).awake", "PausePopup(Clone).onEnable"}));
 
@@ -88,7 +89,8 @@ TEST_F(SceneFilePrefab, InstantiatingAPrefabBuildsAWokenCloneWithItsOwnReference
     GameObject* second = Resources::instantiate(*prefab, Vector3(1, 2, 3), Quaternion::euler(0, 90, 0));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->transform().position(), Vector3(1, 2, 3));
-    EXPECT_NE(second->getComponent<Probe>()->peer.get(), popup->transform().find("Panel") ? &popup->transform().find("Panel")->gameObject() : nullptr);
+    EXPECT_EQ(second->getComponent<Probe>()->peer.get(), &second->transform().find("Panel")->gameObject())
+        << "each copy's references are its own";
 }
 
 TEST_F(SceneFilePrefab, APrefabWhoseContentDoesNotLoadInstantiatesToNothing) {

@@ -79,6 +79,13 @@ TEST_F(SceneManagerTest, ASceneIsNamedByBuildIndexPathOrName) {
     }
     EXPECT_EQ(world.findObjectsOfType<Probe>(true).size(), 2u) << "each load replaced the last";
     EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 4);
+
+    SceneManager::loadScene("Scenes/Unlisted");
+    world.step(frame);
+    Scene unlisted = SceneManager::getActiveScene();
+    EXPECT_EQ(unlisted.buildIndex, -1) << "a scene outside the build table loads by its path";
+    EXPECT_EQ(unlisted.name, "Unlisted");
+    EXPECT_NE(world.find("UnlistedThing"), nullptr);
 }
 
 TEST_F(SceneManagerTest, PersistentObjectsSurviveWhileTheRestIsDestroyedFirst) {

@@ -66,8 +66,9 @@ protected:
     }
 
     // A touch target centred at `position` (canvas units from the middle of the screen).
-    template <typename T = Image> GameObject* element(const std::string& name, Vector2 position, Vector2 size,
-                                                      GameObject* parent = nullptr) {
+    template <typename T = Image>
+    GameObject* element(const std::string& name, Vector2 position, Vector2 size,
+                        GameObject* parent = nullptr) {
         GameObject* g = world.createGameObject(name, &(parent ? parent : root)->transform());
         g->addComponent<RectTransform>()->setAll({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, position, size);
         g->addComponent<Image>();
@@ -173,7 +174,8 @@ TEST_F(UiEvents, APressedPointerStaysWithWhatItPressedUntilItLifts) {
     EXPECT_EQ(a->currentSelectionState(), SelectionState::Pressed);
     input.move(id, screen({300, 0}));
     input.frames(1);
-    EXPECT_EQ(a->currentSelectionState(), SelectionState::Normal) << "off the button it no longer looks pressed";
+    EXPECT_EQ(a->currentSelectionState(), SelectionState::Normal)
+        << "off the button it no longer looks pressed";
     input.up(id, screen({300, 0}));
     input.frames(1);
     EXPECT_EQ(clicks["A"], 0);
@@ -268,7 +270,8 @@ TEST_F(UiEvents, TwoFingersDriveTheJoystickAndTheLookSurfaceAtOnce) {
     Joystick* joystick = stick->getComponent<Joystick>();
     joystick->handle = handle->getComponent<RectTransform>();
     std::vector<Vector2> looks;
-    look->getComponent<DragSurface>()->dragged.add(Delegate<Vector2>::bind(this, [&](Vector2 d) { looks.push_back(d); }));
+    look->getComponent<DragSurface>()->dragged.add(
+        Delegate<Vector2>::bind(this, [&](Vector2 d) { looks.push_back(d); }));
     world.step(1.0f / 60);
 
     const int thumb = 0, finger = 1; // touch finger ids
@@ -284,7 +287,8 @@ TEST_F(UiEvents, TwoFingersDriveTheJoystickAndTheLookSurfaceAtOnce) {
     in.pointerMove(finger, screen({320, -10}));
     world.step(1.0f / 60);
     EXPECT_FLOAT_EQ(joystick->horizontal(), 0.0f);
-    EXPECT_FLOAT_EQ(joystick->vertical(), 1.0f) << "the thumb stays on the stick and the value stays in the circle";
+    EXPECT_FLOAT_EQ(joystick->vertical(), 1.0f)
+        << "the thumb stays on the stick and the value stays in the circle";
     EXPECT_EQ(handle->getComponent<RectTransform>()->anchoredPosition(), Vector2(0, 150));
     ASSERT_EQ(looks.size(), 1u) << "the thumb's movement never reaches the look surface";
     EXPECT_EQ(looks[0], Vector2(20, -10));
@@ -310,7 +314,7 @@ TEST_F(UiEvents, JoystickReadsThePointerAgainstItsBackground) {
         {AxisOptions::Both, {50, 25}, {0.5f, 0.5f}},
         {AxisOptions::Both, {-100, 0}, {-1, 0}},
         {AxisOptions::Both, {90, 45}, {std::sqrt(0.5f), std::sqrt(0.5f)}}, // kept on the rim
-        {AxisOptions::Both, {20, -5}, {0.2f, -0.1f}},                       // no dead zone
+        {AxisOptions::Both, {20, -5}, {0.2f, -0.1f}},                      // no dead zone
         {AxisOptions::Horizontal, {50, 40}, {0.5f, 0}},
         {AxisOptions::Vertical, {50, 40}, {0, 0.8f}},
     };
@@ -332,7 +336,8 @@ TEST_F(UiEvents, KeyboardAndGamepadFeedTheSameJoystickAndLookSurface) {
     Joystick* joystick = stick->getComponent<Joystick>();
     GameObject* look = element<DragSurface>("Look", {300, 0}, {800, 800});
     Vector2 looked;
-    look->getComponent<DragSurface>()->dragged.add(Delegate<Vector2>::bind(this, [&](Vector2 d) { looked += d; }));
+    look->getComponent<DragSurface>()->dragged.add(
+        Delegate<Vector2>::bind(this, [&](Vector2 d) { looked += d; }));
     InputSystem& in = world.system<InputSystem>();
     world.step(1.0f / 60);
 

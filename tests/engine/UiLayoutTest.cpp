@@ -31,8 +31,8 @@ protected:
         g->addComponent<CanvasScaler>()->matchWidthOrHeight = match;
         return g;
     }
-    RectTransform* rect(GameObject* parent, const std::string& name, Vector2 aMin, Vector2 aMax, Vector2 pivot,
-                        Vector2 position, Vector2 size) {
+    RectTransform* rect(GameObject* parent, const std::string& name, Vector2 aMin, Vector2 aMax,
+                        Vector2 pivot, Vector2 position, Vector2 size) {
         GameObject* g = world.createGameObject(name, &parent->transform());
         auto* rt = g->addComponent<RectTransform>();
         rt->setAll(aMin, aMax, pivot, position, size);
@@ -67,21 +67,85 @@ struct AnchorCase {
 TEST_F(UiLayout, AnchorsPivotAndSizePlaceElementsOnScreensOfAnyAspect) {
     const float s125 = 2400.0f / 1920.0f; // 20:9 phone, canvas keeps the reference width
     const AnchorCase cases[] = {
-        {"centred at the reference", 1920, 1080, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100},
+        {"centred at the reference",
+         1920,
+         1080,
+         0,
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {200, 100},
          {860, 490, 200, 100}},
-        {"centred at twice the reference", 3840, 2160, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100},
+        {"centred at twice the reference",
+         3840,
+         2160,
+         0,
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {200, 100},
          {1720, 980, 400, 200}},
-        {"bottom-right corner, height kept", 2400, 1080, 1, {1, 0}, {1, 0}, {1, 0}, {-50, 50}, {200, 200},
+        {"bottom-right corner, height kept",
+         2400,
+         1080,
+         1,
+         {1, 0},
+         {1, 0},
+         {1, 0},
+         {-50, 50},
+         {200, 200},
          {2150, 50, 200, 200}},
-        {"bottom-right corner, width kept", 2400, 1080, 0, {1, 0}, {1, 0}, {1, 0}, {-50, 50}, {200, 200},
+        {"bottom-right corner, width kept",
+         2400,
+         1080,
+         0,
+         {1, 0},
+         {1, 0},
+         {1, 0},
+         {-50, 50},
+         {200, 200},
          {2400 - 50 * s125 - 200 * s125, 50 * s125, 200 * s125, 200 * s125}},
-        {"top-left with a top-left pivot", 1920, 1080, 0, {0, 1}, {0, 1}, {0, 1}, {20, -30}, {100, 40},
+        {"top-left with a top-left pivot",
+         1920,
+         1080,
+         0,
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {20, -30},
+         {100, 40},
          {20, 1010, 100, 40}},
-        {"stretched with a margin, half-size screen", 960, 540, 0.5f, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-100, -100},
+        {"stretched with a margin, half-size screen",
+         960,
+         540,
+         0.5f,
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {-100, -100},
          {25, 25, 910, 490}},
-        {"stretched across the bottom, off-centre pivot", 1920, 1080, 0, {0, 0}, {1, 0}, {0.25f, 0}, {0, 10}, {0, 120},
+        {"stretched across the bottom, off-centre pivot",
+         1920,
+         1080,
+         0,
+         {0, 0},
+         {1, 0},
+         {0.25f, 0},
+         {0, 10},
+         {0, 120},
          {0, 10, 1920, 120}},
-        {"anchored to a quarter span", 1920, 1080, 0, {0.25f, 0.25f}, {0.75f, 0.5f}, {.5f, .5f}, {10, 0}, {0, 0},
+        {"anchored to a quarter span",
+         1920,
+         1080,
+         0,
+         {0.25f, 0.25f},
+         {0.75f, 0.5f},
+         {.5f, .5f},
+         {10, 0},
+         {0, 0},
          {490, 270, 960, 270}},
     };
     for (const AnchorCase& c : cases) {
@@ -99,7 +163,8 @@ TEST_F(UiLayout, AnchorsPivotAndSizePlaceElementsOnScreensOfAnyAspect) {
         expectRect(rt->screenRect(), c.expected);
         EXPECT_EQ(rt->anchoredPosition(), c.position) << "layout keeps the anchored position";
         // Elements' world positions are their pivots' places on screen.
-        Vector2 pivotOnScreen{c.expected.x + c.pivot.x * c.expected.width, c.expected.y + c.pivot.y * c.expected.height};
+        Vector2 pivotOnScreen{c.expected.x + c.pivot.x * c.expected.width,
+                              c.expected.y + c.pivot.y * c.expected.height};
         EXPECT_NEAR(rt->transform().position().x, pivotOnScreen.x, 1e-3f);
         EXPECT_NEAR(rt->transform().position().y, pivotOnScreen.y, 1e-3f);
     }
@@ -125,7 +190,8 @@ TEST_F(UiLayout, CanvasScaleBlendsWidthAndHeightLogarithmically) {
         root->addComponent<CanvasScaler>()->matchWidthOrHeight = c.match;
         w.system<UiSystem>().updateLayout();
         EXPECT_NEAR(cv->scaleFactor(), c.expected, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
-        EXPECT_NEAR(cv->size().x * cv->scaleFactor(), static_cast<float>(c.w), 1e-2f) << "the canvas covers the screen";
+        EXPECT_NEAR(cv->size().x * cv->scaleFactor(), static_cast<float>(c.w), 1e-2f)
+            << "the canvas covers the screen";
     }
 }
 
@@ -201,7 +267,8 @@ TEST_F(UiLayout, DrawOrderFollowsCanvasOrderThenHierarchy) {
     add(back, "Backdrop");
     const auto& items = ui().drawList();
     std::vector<std::string> names;
-    for (const UiDrawItem& item : items) names.push_back(item.graphic->name());
+    for (const UiDrawItem& item : items)
+        names.push_back(item.graphic->name());
     EXPECT_EQ(names, (std::vector<std::string>{"Backdrop", "HudA", "HudAChild", "HudB", "PopupPanel"}));
     EXPECT_EQ(ui().raycast({960, 540})->name(), "PopupPanel");
 }
@@ -248,18 +315,21 @@ TEST_F(UiLayout, VerticalGroupStacksChildrenAndFitterGrowsTheContent) {
         rows.push_back(row);
     }
     // A wrapping line of text: 480 units wide at 20 units per character holds 24 characters a line.
-    RectTransform* textRow = rect(&content->gameObject(), "Line", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {10, 10});
+    RectTransform* textRow =
+        rect(&content->gameObject(), "Line", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {10, 10});
     Text* text = textRow->gameObject().addComponent<Text>();
     text->fontSize = 40;
     text->text = "Someone kept a note in the bedroom drawer.";
     ui().updateLayout();
 
     float top = 1080 - 100 - 20;
-    for (int i = 0; i < 3; ++i) expectRect(rows[i]->screenRect(), {110, top - 60 * (i + 1) - 5 * i, 480, 60});
+    for (int i = 0; i < 3; ++i)
+        expectRect(rows[i]->screenRect(), {110, top - 60 * (i + 1) - 5 * i, 480, 60});
     // 43 characters wrap to two lines of 40 units: "Someone kept a note in" / "the bedroom drawer."
     expectRect(textRow->screenRect(), {110, top - 180 - 15 - 80, 480, 80});
     EXPECT_EQ(text->layout().lines.size(), 2u);
-    EXPECT_FLOAT_EQ(content->rect().height, 20 + 3 * 60 + 80 + 3 * 5 + 30) << "content grows to hold its rows";
+    EXPECT_FLOAT_EQ(content->rect().height, 20 + 3 * 60 + 80 + 3 * 5 + 30)
+        << "content grows to hold its rows";
 }
 
 TEST_F(UiLayout, GridPlacesLevelButtonsRowByRow) {
@@ -272,7 +342,8 @@ TEST_F(UiLayout, GridPlacesLevelButtonsRowByRow) {
     layout->constraint = GridConstraint::FixedColumnCount;
     layout->constraintCount = 5;
     std::vector<RectTransform*> cells;
-    for (int i = 0; i < 28; ++i) cells.push_back(centred(&grid->gameObject(), "Level" + std::to_string(i + 2), {}, {1, 1}));
+    for (int i = 0; i < 28; ++i)
+        cells.push_back(centred(&grid->gameObject(), "Level" + std::to_string(i + 2), {}, {1, 1}));
     cells[3]->gameObject().setActive(false); // hidden entries leave no gap
     ui().updateLayout();
     expectRect(cells[0]->screenRect(), {15, 1080 - 5 - 150, 150, 150});
@@ -337,7 +408,8 @@ TEST(UiTextLayout, WrapsAtSpacesBreaksLongWordsAndKeepsParagraphs) {
         std::string_view text = c.text;
         TextLayout layout = layoutText(text, s, {0, 0, c.width, 100});
         std::vector<std::string> lines;
-        for (const TextLine& l : layout.lines) lines.emplace_back(text.substr(l.begin, l.end - l.begin));
+        for (const TextLine& l : layout.lines)
+            lines.emplace_back(text.substr(l.begin, l.end - l.begin));
         EXPECT_EQ(lines, c.lines) << '"' << c.text << "\" in " << c.width;
     }
 }
@@ -368,8 +440,10 @@ TEST(UiTextLayout, AlignsLinesAndTruncatesToWholeLines) {
 TEST(UiTextLayout, DecodesUtf8AndReplacesMalformedBytes) {
     std::vector<DecodedChar> chars = decodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xC3z\xED\xA0\x80");
     std::vector<char32_t> codepoints;
-    for (const DecodedChar& c : chars) codepoints.push_back(c.codepoint);
-    EXPECT_EQ(codepoints, (std::vector<char32_t>{U'a', 0xE9, 0x20AC, 0x1F600, 0xFFFD, U'z', 0xFFFD, 0xFFFD, 0xFFFD}));
+    for (const DecodedChar& c : chars)
+        codepoints.push_back(c.codepoint);
+    EXPECT_EQ(codepoints,
+              (std::vector<char32_t>{U'a', 0xE9, 0x20AC, 0x1F600, 0xFFFD, U'z', 0xFFFD, 0xFFFD, 0xFFFD}));
     EXPECT_EQ(chars[4].offset, 10u);
 }
 
@@ -392,8 +466,8 @@ TEST(UiImageFill, FilledRectsAndRadialSweeps) {
         Vector2 center;
         float start, sweep;
     } cases[] = {
-        {FillMethod::Radial360, 0, true, {0, 0}, 270, -90},  // from the bottom towards the left
-        {FillMethod::Radial360, 2, false, {0, 0}, 90, 90},   // from the top towards the left
+        {FillMethod::Radial360, 0, true, {0, 0}, 270, -90},   // from the bottom towards the left
+        {FillMethod::Radial360, 2, false, {0, 0}, 90, 90},    // from the top towards the left
         {FillMethod::Radial180, 0, true, {0, -20}, 180, -45}, // over the top from the left
         {FillMethod::Radial90, 0, true, {-50, -20}, 90, -22.5f},
         {FillMethod::Radial90, 2, false, {50, 20}, 180, 22.5f},

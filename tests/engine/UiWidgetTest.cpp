@@ -27,8 +27,8 @@ protected:
         root->addComponent<Canvas>();
         root->addComponent<CanvasScaler>();
     }
-    RectTransform* element(const std::string& name, GameObject* parent, Vector2 aMin, Vector2 aMax, Vector2 position,
-                           Vector2 size, bool image = true) {
+    RectTransform* element(const std::string& name, GameObject* parent, Vector2 aMin, Vector2 aMax,
+                           Vector2 position, Vector2 size, bool image = true) {
         GameObject* g = world.createGameObject(name, &parent->transform());
         auto* rt = g->addComponent<RectTransform>();
         rt->setAll(aMin, aMax, {0.5f, 0.5f}, position, size);
@@ -141,7 +141,8 @@ TEST_F(UiWidgets, AScrollViewGlidesAfterReleaseAndSpringsBackFromItsEdges) {
     world.time().timeScale = 0.0f;
     input.drag(screen({0, 0}), screen({0, -300}), 3); // pulled down past the top
     EXPECT_LT(content->anchoredPosition().y, 0.0f);
-    EXPECT_GT(content->anchoredPosition().y, -300.0f) << "past the edge the content follows less than the finger";
+    EXPECT_GT(content->anchoredPosition().y, -300.0f)
+        << "past the edge the content follows less than the finger";
     input.frames(120);
     EXPECT_NEAR(content->anchoredPosition().y, 0.0f, 0.5f) << "springs back, also while paused";
 }
@@ -183,7 +184,8 @@ TEST_F(UiWidgets, SceneFilesBuildInterfacesWithTheirFields) {
     Button* pause = world.find("Canvas/Pause")->getComponent<Button>();
     EXPECT_FALSE(pause->interactable);
     EXPECT_FLOAT_EQ(pause->colors.fadeDuration, 0.25f);
-    EXPECT_EQ(pause->targetGraphic.get(), pause->getComponent<Image>()) << "the object's own image by default";
+    EXPECT_EQ(pause->targetGraphic.get(), pause->getComponent<Image>())
+        << "the object's own image by default";
     pause->interactable = true;
     world.step(1.0f / 60);
     input.tap(screen({0, 0}));
@@ -191,7 +193,8 @@ TEST_F(UiWidgets, SceneFilesBuildInterfacesWithTheirFields) {
     EXPECT_EQ(world.find("Canvas/Label")->getComponent<Text>()->alignment, TextAnchor::MiddleCenter);
 
     nlohmann::json bad = parseContentJson(R"({"objects": [{"name": "C", "components": [
-        {"type": "Text", "fields": {"alignment": "Middle"}}]}]})", "Scenes/Bad.json");
+        {"type": "Text", "fields": {"alignment": "Middle"}}]}]})",
+                                          "Scenes/Bad.json");
     BatchBuild failing(world);
     try {
         SceneReader(world, "Scenes/Bad.json").readScene(bad);

@@ -1,8 +1,9 @@
 #pragma once
-// One fuzz input: bytes read as a scene file into a fresh World. Whatever the bytes, the reader either
-// builds the scene or throws one LoadError naming the file and a JSON path, and a failed read leaves the
-// World empty. A scene that loads also runs a frame, is copied with instantiate, and is written out and
-// read back into another World. A broken promise aborts, which the fuzzer reports.
+// One fuzz input: bytes read as a scene file into a fresh World. The two JSON readers must agree on the
+// bytes. Whatever they are, the scene reader either builds the scene or throws one LoadError naming the
+// file and a JSON path, and a failed read leaves the World empty. A scene that loads also runs a frame,
+// is copied with instantiate, and is written out and read back into another World. A broken promise
+// aborts, which the fuzzer reports.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,6 +41,37 @@ inline void checkLoadError(const LoadError& e, const World& world) {
     if (!e.path().empty() && e.path()[0] != '/') fuzzFailure("the error's path is not a JSON path", e.what());
 }
 
+// Equal documents, number kinds included (== would let 1, 1u and 1.0 pass for each other).
+inline bool identical(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!identical(a[i], b[i])) return false;
+        return true;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+            if (ia.key() != ib.key() || !identical(*ia, *ib)) return false;
+        return true;
+    }
+    return a == b;
+}
+
+// The quick JSON reader and the careful one accept the same texts and build the same documents.
+inline void checkReadersAgree(std::string_view text) {
+    nlohmann::json quick;
+    bool quickOk = jsontext::parseQuickly(text, quick);
+    try {
+        nlohmann::json careful = jsontext::parseCarefully(text, "fuzz.json");
+        if (!quickOk) fuzzFailure("the quick reader refused what the careful one read", careful.dump());
+        if (!identical(quick, careful)) fuzzFailure("the readers built different documents", careful.dump());
+    } catch (const LoadError& e) {
+        if (quickOk) fuzzFailure("the quick reader read what the careful one refused", e.what());
+    }
+}
+
 // What a loaded scene must survive.
 inline void exerciseLoaded(World& world) {
     world.step(1.0f / 60.0f);
@@ -61,6 +93,7 @@ inline void exerciseLoaded(World& world) {
 inline bool runSceneInput(std::string_view text) {
     registerSceneTestTypes();
     Probe::journal.clear();
+    checkReadersAgree(text);
     World world;
     try {
         nlohmann::json document = parseContentJson(text, "fuzz.json");

@@ -12,12 +12,14 @@
 #include "engine/render/RenderEnvironment.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/RenderTypes.hpp"
+#include "engine/ui/UiTypes.hpp"
 #include "engine/render/gles/EglOffscreenContext.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/Content.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/ui/RectTransform.hpp"
 
 using namespace engine;
 
@@ -36,6 +38,7 @@ protected:
         ASSERT_TRUE(backend) << error;
         backend->setDefaultFramebuffer(context->framebuffer());
         registerRenderTypes();
+        registerUiTypes();
         world = std::make_unique<World>();
         world->setScreenSize(Width, Height);
         render = &world->system<RenderSystem>();
@@ -114,6 +117,8 @@ TEST_F(RenderGlTest, TheMirrorShowsTheRoomBehindThePlayer) {
 }
 
 TEST_F(RenderGlTest, TheColourEffectTurnsTheFrameGrey) {
+    // The interface is drawn over the effect, in its own colours: leave it out of this picture.
+    world->find("Interface")->setActive(false);
     Picture plain = shoot("demo-plain");
     auto* effect = camera->getComponent<ColorEffect>();
     effect->effect = ColorEffectKind::Greyscale;
@@ -137,7 +142,36 @@ TEST_F(RenderGlTest, TheColourEffectTurnsTheFrameGrey) {
     EXPECT_GT(negative.luminance(Width / 2, Height / 2, 6), 0.6f) << "a dark room turns bright";
 }
 
+TEST_F(RenderGlTest, TheInterfaceDrawsItsButtonsTextAndJoystick) {
+    Picture image = shoot("demo-interface");
+    auto probe = [&](const char* name, Vector2 fraction) {
+        GameObject* go = world->find(name);
+        EXPECT_NE(go, nullptr) << name;
+        Rect r = go ? RectTransform::of(*go)->screenRect() : Rect();
+        return image.average(static_cast<int>(r.x + r.width * fraction.x),
+                             Height - 1 - static_cast<int>(r.y + r.height * fraction.y), 1);
+    };
+    Color button = probe("Interface/Grey Button", {0.5f, 0.12f});
+    Color expected = Color::rgba8(0x7A, 0x24, 0x18);
+    EXPECT_NEAR(button.r, expected.r, 0.03f) << button;
+    EXPECT_NEAR(button.g, expected.g, 0.03f) << button;
+    Color corner = probe("Interface/Grey Button", {0.005f, 0.01f});
+    EXPECT_LT(corner.r, expected.r - 0.1f) << "the button's corners are rounded off: " << corner;
+    // The label is pale text across the button's middle: some of its pixels are far brighter than the button.
+    GameObject* label = world->find("Interface/Grey Button/Grey Button Label");
+    ASSERT_NE(label, nullptr);
+    Rect lr = RectTransform::of(*label)->screenRect();
+    float brightest = 0;
+    for (int x = static_cast<int>(lr.x); x < static_cast<int>(lr.x + lr.width); ++x)
+        brightest = std::max(brightest, image.pixel(x, Height - 1 - static_cast<int>(lr.y + lr.height * 0.5f)).r);
+    EXPECT_GT(brightest, 0.75f) << "the label's glyphs";
+    Color handle = probe("Interface/Joystick/Joystick Handle", {0.5f, 0.5f});
+    Color ring = probe("Interface/Joystick", {0.5f, 0.93f});
+    EXPECT_GT(handle.r, ring.r + 0.1f) << "the handle sits brighter over the stick's base";
+}
+
 TEST_F(RenderGlTest, FadeAndInterfaceQuadsDrawOverTheView) {
+    world->find("Interface")->setActive(false);
     camera->getComponent<ScreenFade>()->amount = 1;
     camera->getComponent<ScreenFade>()->color = Color(0.2f, 0.1f, 0.4f);
     render->addOverlay([](UiDrawList& ui, int, int) {

@@ -1,6 +1,7 @@
 #include "engine/render/gles/GlesRenderBackend.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Log.hpp"
@@ -19,6 +20,10 @@ void setNormalMatrix(GLint location, const Matrix4& model) {
     glUniformMatrix3fv(location, 1, GL_FALSE, m3);
 }
 
+float linear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
+
+// Surface colours go to the shader linear, so it does not convert them for every pixel.
+void setLinear3(GLint location, Color c) { glUniform3f(location, linear(c.r), linear(c.g), linear(c.b)); }
 void setColor3(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
 } // namespace
@@ -192,11 +197,11 @@ void GlesRenderBackend::setPassUniforms(const ViewPass& pass) {
     setMatrix(surface_.uniform("uViewProjection"), pass.viewProjection);
     glUniform3f(surface_.uniform("uEye"), pass.eye.x, pass.eye.y, pass.eye.z);
     const Lighting& l = pass.lighting;
-    setColor3(surface_.uniform("uAmbient"), l.ambient);
+    setLinear3(surface_.uniform("uAmbient"), l.ambient);
     glUniform1i(surface_.uniform("uHasDirectional"), l.hasDirectional ? 1 : 0);
     Vector3 dir = l.directional.direction.normalized();
     glUniform3f(surface_.uniform("uDirectionalDirection"), dir.x, dir.y, dir.z);
-    setColor3(surface_.uniform("uDirectionalColor"), l.directional.color);
+    setLinear3(surface_.uniform("uDirectionalColor"), l.directional.color);
     float posRange[MaxPointLights * 4] = {}, colorType[MaxPointLights * 4] = {}, dirOuter[MaxPointLights * 4] = {},
           inner[MaxPointLights] = {};
     int count = std::min(static_cast<int>(l.lights.size()), MaxPointLights);
@@ -205,7 +210,7 @@ void GlesRenderBackend::setPassUniforms(const ViewPass& pass) {
         float* p = posRange + i * 4;
         p[0] = d.position.x, p[1] = d.position.y, p[2] = d.position.z, p[3] = d.range;
         float* c = colorType + i * 4;
-        c[0] = d.color.r, c[1] = d.color.g, c[2] = d.color.b, c[3] = static_cast<float>(d.type);
+        c[0] = linear(d.color.r), c[1] = linear(d.color.g), c[2] = linear(d.color.b), c[3] = static_cast<float>(d.type);
         Vector3 n = d.direction.normalized();
         float* o = dirOuter + i * 4;
         o[0] = n.x, o[1] = n.y, o[2] = n.z, o[3] = d.cosOuter;
@@ -217,7 +222,7 @@ void GlesRenderBackend::setPassUniforms(const ViewPass& pass) {
     glUniform4fv(surface_.uniform("uLightDirectionOuter"), MaxPointLights, dirOuter);
     glUniform1fv(surface_.uniform("uLightInner"), MaxPointLights, inner);
     glUniform1i(surface_.uniform("uFog"), l.fog ? 1 : 0);
-    setColor3(surface_.uniform("uFogColor"), l.fogColor);
+    setLinear3(surface_.uniform("uFogColor"), l.fogColor);
     glUniform1f(surface_.uniform("uFogDensity"), l.fogDensity);
     glUniform1i(surface_.uniform("uClip"), pass.hasClipPlane ? 1 : 0);
     glUniform4f(surface_.uniform("uClipPlane"), pass.clipPlane.x, pass.clipPlane.y, pass.clipPlane.z, pass.clipPlane.w);
@@ -230,9 +235,9 @@ void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const View
     for (const DrawItem& item : items) {
         if (item.material != last) {
             const Material& m = *item.material;
-            glUniform4f(surface_.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-            setColor3(surface_.uniform("uEmission"), m.emission);
-            setColor3(surface_.uniform("uPatternColor"), m.patternColor);
+            glUniform4f(surface_.uniform("uColor"), linear(m.color.r), linear(m.color.g), linear(m.color.b), m.color.a);
+            setLinear3(surface_.uniform("uEmission"), m.emission);
+            setLinear3(surface_.uniform("uPatternColor"), m.patternColor);
             glUniform1i(surface_.uniform("uPattern"), static_cast<int>(m.pattern));
             glUniform1f(surface_.uniform("uPatternScale"), m.patternScale);
             glUniform1f(surface_.uniform("uSmoothness"), Mathf::clamp01(m.smoothness));
@@ -263,7 +268,7 @@ void GlesRenderBackend::drawItem(const DrawItem& item, const ViewPass&, const st
         glBindTexture(GL_TEXTURE_2D, white_);
     }
     glUniform1i(surface_.uniform("uTextureMode"), mode);
-    if (mode) glUniform4f(surface_.uniform("uTint"), item.tint.r, item.tint.g, item.tint.b, item.tint.a);
+    if (mode) glUniform4f(surface_.uniform("uTint"), linear(item.tint.r), linear(item.tint.g), linear(item.tint.b), item.tint.a);
     setMatrix(surface_.uniform("uModel"), item.model);
     setNormalMatrix(surface_.uniform("uNormalMatrix"), item.model);
     GpuMesh& g = upload(*item.mesh);

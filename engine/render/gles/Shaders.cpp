@@ -21,7 +21,8 @@ void main() {
 }
 )";
 
-// Colours arrive as artists pick them (sRGB); lighting runs on linear values and the result goes back.
+// Colours arrive already linear (the backend converts what artists pick); lighting runs on linear values and
+// the result goes back to the display's curve.
 const char* const surfaceFragment = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
@@ -137,19 +138,19 @@ void main() {
     vec3 color;
     if (uTextureMode != 0) {
         vec2 uv = uTextureMode == 2 ? (gl_FragCoord.xy - uViewport.xy) / uViewport.zw : vUv;
-        color = toLinear(texture(uTexture, uv).rgb) * toLinear(uTint.rgb);
+        color = toLinear(texture(uTexture, uv).rgb) * uTint.rgb;
     } else {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec2 p = pattern(surfaceCoords(vWorld, n) * uPatternScale);
-        vec3 albedo = toLinear(mix(uColor.rgb, uPatternColor, p.x));
+        vec3 albedo = mix(uColor.rgb, uPatternColor, p.x);
         if (uUnlit == 1) {
             color = albedo;
         } else {
             vec3 v = normalize(uEye - vWorld);
             float shininess = mix(4.0, 96.0, uSmoothness);
             float specular = uSmoothness * 0.5 * p.y;
-            color = toLinear(uAmbient) * albedo;
+            color = uAmbient * albedo;
             if (uHasDirectional == 1)
                 color += shade(albedo, n, v, -uDirectionalDirection, uDirectionalColor, shininess, specular);
             for (int i = 0; i < 8; ++i) {
@@ -164,15 +165,15 @@ void main() {
                     float c = dot(-l, uLightDirectionOuter[i].xyz);
                     attenuation *= smoothstep(uLightDirectionOuter[i].w, uLightInner[i], c);
                 }
-                color += shade(albedo, n, v, l, toLinear(uLightColorType[i].rgb) * attenuation * 4.0, shininess, specular);
+                color += shade(albedo, n, v, l, uLightColorType[i].rgb * attenuation * 4.0, shininess, specular);
             }
         }
-        color += toLinear(uEmission);
+        color += uEmission;
     }
     // A mirror's picture already carries the fog of the whole reflected path.
     if (uFog == 1 && uTextureMode != 2) {
         float f = uFogDensity * length(uEye - vWorld);
-        color = mix(toLinear(uFogColor), color, exp(-f * f));
+        color = mix(uFogColor, color, exp(-f * f));
     }
     fragColor = vec4(toDisplay(color), uColor.a);
 }

@@ -1,0 +1,112 @@
+#include "engine/ui/UiScenarioCommands.hpp"
+
+#include <mutex>
+
+#include "engine/input/Key.hpp"
+#include "engine/platform/ScenarioRunner.hpp"
+#include "engine/scene/World.hpp"
+#include "engine/ui/DragSurface.hpp"
+#include "engine/ui/Joystick.hpp"
+#include "engine/ui/UiDriver.hpp"
+
+namespace engine {
+
+namespace {
+
+using Args = ScenarioRunner::Args;
+
+Vector2 point(ScenarioRunner& r, const std::string& x, const std::string& y) {
+    return {r.number(x), r.number(y)};
+}
+
+template <typename T> T& firstActive(ScenarioRunner& r, const char* what) {
+    for (T* t : r.world().findObjectsOfType<T>())
+        if (t->isActiveAndEnabled()) return *t;
+    r.fail(std::string("no active ") + what + " on screen");
+}
+
+void tapObject(ScenarioRunner& r, const Args& a) {
+    GameObject* g = r.world().find(a[0]);
+    if (!g) r.fail("no active object named \"" + a[0] + "\"");
+    UiDriver driver(r.world(), r.frameStep());
+    if (!driver.tap(*g)) r.fail("\"" + a[0] + "\" is not on screen");
+}
+
+void keyCommand(ScenarioRunner& r, const Args& a) {
+    std::optional<Key> key = keyFromName(a[0]);
+    if (!key) r.fail("unknown key \"" + a[0] + "\"");
+    std::string how = a.size() > 1 ? a[1] : "press";
+    InputSystem& input = r.world().system<InputSystem>();
+    if (how == "press") {
+        SyntheticInput(r.world(), r.frameStep()).pressKey(*key);
+    } else if (how == "down") {
+        input.pressKey(*key);
+        r.frames(1);
+    } else if (how == "up") {
+        input.releaseKey(*key);
+        r.frames(1);
+    } else {
+        r.fail("key NAME [press|down|up]");
+    }
+}
+
+void joystickCommand(ScenarioRunner& r, const Args& a) {
+    Vector2 value = point(r, a[0], a[1]);
+    if (value.x < -1 || value.x > 1 || value.y < -1 || value.y > 1) r.fail("joystick values are -1..1");
+    float seconds = r.number(a[2]);
+    if (seconds < 0) r.fail("cannot hold for a negative time");
+    UiDriver(r.world(), r.frameStep()).moveJoystick(firstActive<Joystick>(r, "joystick"), value, seconds);
+}
+
+void lookCommand(ScenarioRunner& r, const Args& a) {
+    int frames = a.size() > 2 ? r.integer(a[2]) : 10;
+    if (frames < 1) r.fail("a look drag takes at least one frame");
+    UiDriver driver(r.world(), r.frameStep());
+    if (!driver.dragSurface(firstActive<DragSurface>(r, "look surface"), point(r, a[0], a[1]), frames))
+        r.fail("the look surface is not on screen");
+}
+
+} // namespace
+
+void registerUiScenarioCommands() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ScenarioRunner::addCommand("tap",
+                                   {"X Y — tap the screen at pixel X, Y (origin bottom-left)", 2, 2,
+                                    [](ScenarioRunner& r, const Args& a) {
+                                        SyntheticInput(r.world(), r.frameStep()).tap(point(r, a[0], a[1]));
+                                    }});
+        ScenarioRunner::addCommand("tap-object",
+                                   {"NAME|PATH — tap an interface element, or a world object through "
+                                    "the main camera, where it is on screen",
+                                    1, 1, tapObject});
+        ScenarioRunner::addCommand("drag", {"X1 Y1 X2 Y2 FRAMES — press, move over FRAMES frames, release", 5,
+                                            5, [](ScenarioRunner& r, const Args& a) {
+                                                int frames = r.integer(a[4]);
+                                                if (frames < 1) r.fail("a drag takes at least one frame");
+                                                SyntheticInput(r.world(), r.frameStep())
+                                                    .drag(point(r, a[0], a[1]), point(r, a[2], a[3]), frames);
+                                            }});
+        ScenarioRunner::addCommand(
+            "hold", {"X Y SECONDS — press at X, Y and hold, then release", 3, 3,
+                     [](ScenarioRunner& r, const Args& a) {
+                         SyntheticInput(r.world(), r.frameStep()).hold(point(r, a[0], a[1]), r.number(a[2]));
+                     }});
+        // "back-key", not "back": the game's flow layer has its own "back" (the state stack's back step).
+        ScenarioRunner::addCommand("back-key", {"— press and release the platform back key (Escape)", 0, 0,
+                                                [](ScenarioRunner& r, const Args&) {
+                                                    SyntheticInput(r.world(), r.frameStep()).back();
+                                                }});
+        ScenarioRunner::addCommand(
+            "key", {"NAME [press|down|up] — a keyboard key (W, UpArrow, Escape, ...)", 1, 2, keyCommand});
+        ScenarioRunner::addCommand(
+            "joystick",
+            {"X Y SECONDS — push the on-screen joystick to X, Y (-1..1) and hold", 3, 3, joystickCommand});
+        ScenarioRunner::addCommand("look",
+                                   {"DX DY [FRAMES] — drag the look surface by DX, DY pixels (default 10 "
+                                    "frames)",
+                                    2, 3, lookCommand});
+    });
+}
+
+} // namespace engine

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The rendering tests that need more than the unit suites: the GL tests drawing offscreen through Mesa
+# (built and run by ctest with the rest, label "gl"), and the browser tests of the web build in headless
+# Chromium. Run after scripts/bootstrap.sh; BUILD_PRESET picks the native build the GL tests come from.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+preset="${BUILD_PRESET:-asan}"
+jobs="$(nproc)"
+
+echo "== GL tests (offscreen, Mesa llvmpipe)"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$jobs" --target render_gl_tests
+ctest --preset "$preset" -L gl --timeout 600
+
+echo "== web build"
+export NODE_PATH=/usr/share/nodejs
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs" --target vitrak_web
+site=build/web/apps/web/site
+for f in vitrak.wasm vitrak.js vitrak.data; do
+    printf '  %-12s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9c "$site/$f" | wc -c)"
+done
+
+echo "== browser tests (Playwright, headless Chromium)"
+(cd tests/web && npm ci --no-audit --no-fund >/dev/null && VITRAK_WEB_SITE="$PWD/../../$site" node --test --test-concurrency=1 web.test.mjs)

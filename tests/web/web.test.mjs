@@ -1,0 +1,157 @@
+// The web build in headless Chromium: it starts, draws, answers touches and taps, and logs no errors.
+// VITRAK_WEB_SITE names the built site folder (default build/web/apps/web/site); CHROMIUM the browser.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { decodePng } from './png.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const site = path.resolve(process.env.VITRAK_WEB_SITE || path.join(here, '../../build/web/apps/web/site'));
+const Width = 1280, Height = 720;
+// Screenshots stay for a person to look at when something fails.
+const shots = process.env.VITRAK_WEB_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'vitrak-web-'));
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no Chromium on PATH (install Debian\'s chromium, or set CHROMIUM)');
+}
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
+};
+
+function serve(root) {
+  const server = http.createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (name === '/') name = '/index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root)) { response.writeHead(403).end(); return; }
+    fs.readFile(file, (error, body) => {
+      if (error) { response.writeHead(404).end(); return; }
+      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The demo room's buttons, placed as its interface lays them out: 1920x1080 reference units anchored to
+// the bottom right, scaled to the page.
+function buttonCentre(bottomOffset) {
+  const scale = Math.sqrt((Width / 1920) * (Height / 1080));
+  const x = Width - (60 + 160) * scale;
+  const y = Height - (bottomOffset + 55) * scale;
+  return { x, y };
+}
+
+function greyness(png, region) {
+  let worst = 0, sum = 0, sumSq = 0, n = 0;
+  for (let y = region.y0; y < region.y1; y += 7) {
+    for (let x = region.x0; x < region.x1; x += 7) {
+      const [r, g, b] = png.pixel(x, y);
+      worst = Math.max(worst, Math.abs(r - g), Math.abs(g - b), Math.abs(r - b));
+      const l = (r + g + b) / 3;
+      sum += l; sumSq += l * l; ++n;
+    }
+  }
+  const mean = sum / n;
+  return { worst, mean, spread: Math.sqrt(Math.max(0, sumSq / n - mean * mean)) };
+}
+
+describe('web build in Chromium', () => {
+  let server, browser, context, page, origin;
+  const problems = [];
+
+  before(async () => {
+    assert.ok(fs.existsSync(path.join(site, 'vitrak.wasm')), `no web build in ${site} (cmake --preset web && cmake --build --preset web)`);
+    server = await serve(site);
+    origin = `http://127.0.0.1:${server.address().port}`;
+    browser = await chromium.launch({
+      executablePath: findChromium(),
+      args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+             // Software WebGL2: the machines that run these tests have no GPU.
+             '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+    });
+    context = await browser.newContext({ viewport: { width: Width, height: Height }, hasTouch: true, deviceScaleFactor: 1 });
+    page = await context.newPage();
+    console.log(`serving ${site} at ${origin}; screenshots in ${shots}`);
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+
+  test('loads and draws its first frame', async () => {
+    await page.goto(`${origin}/index.html`);
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: 60000 });
+    const stats = await page.evaluate(() => window.vitrakStats);
+    console.log(`first frame ${stats.firstFrameMs.toFixed(0)} ms after page start, ${stats.width}x${stats.height}, ${stats.drawCalls} draw calls`);
+    assert.equal(stats.width, Width);
+    assert.equal(stats.height, Height);
+    assert.ok(await page.locator('#loading.done').count() === 1, 'the loading screen gave way');
+    assert.deepEqual(problems, []);
+  });
+
+  test('a screenshot shows the room, not a blank page', async () => {
+    await page.waitForFunction(() => window.vitrakStats.frames > 20, null, { timeout: 60000 });
+    const shot = decodePng(await page.screenshot({ path: path.join(shots, 'room.png') }));
+    const view = greyness(shot, { x0: 300, y0: 150, x1: 980, y1: 450 });
+    assert.ok(view.spread > 4, `the picture has detail (luminance spread ${view.spread.toFixed(1)})`);
+    assert.ok(view.worst > 6, 'the room is in colour before the effect');
+    assert.deepEqual(problems, []);
+  });
+
+  test('a touch drag on the look surface turns the view', async () => {
+    const before = await page.evaluate(() => window.vitrakStats.cameraYaw);
+    const cdp = await context.newCDPSession(page);
+    const at = (x) => [{ x, y: 300, id: 1 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(700) });
+    for (let x = 710; x <= 900; x += 10) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(x) });
+      await page.waitForTimeout(16);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.waitForFunction((yaw) => Math.abs(window.vitrakStats.cameraYaw - yaw) > 5, before, { timeout: 20000 });
+    const after = await page.evaluate(() => window.vitrakStats.cameraYaw);
+    console.log(`yaw ${before.toFixed(1)} -> ${after.toFixed(1)} degrees after a 200 px drag`);
+    assert.deepEqual(problems, []);
+  });
+
+  test('tapping GREYSCALE turns the view grey', async () => {
+    const { x, y } = buttonCentre(220);
+    await page.touchscreen.tap(x, y);
+    const frames = await page.evaluate(() => window.vitrakStats.frames);
+    await page.waitForFunction((f) => window.vitrakStats.frames > f + 5, frames, { timeout: 20000 });
+    const shot = decodePng(await page.screenshot({ path: path.join(shots, 'greyscale.png') }));
+    const view = greyness(shot, { x0: 300, y0: 150, x1: 980, y1: 450 });
+    assert.ok(view.worst <= 3, `every sampled pixel of the view is grey (worst channel gap ${view.worst})`);
+    const button = shot.pixel(Math.round(x), Math.round(y - 25));
+    assert.ok(button[0] > button[2] + 30, `the interface stays in colour over the effect: ${button}`);
+    assert.deepEqual(problems, []);
+  });
+
+  test('frame time of the demo room', async () => {
+    const start = await page.evaluate(() => ({ frames: window.vitrakStats.frames, t: performance.now() }));
+    await page.waitForTimeout(3000);
+    const end = await page.evaluate(() => ({ frames: window.vitrakStats.frames, t: performance.now(), step: window.vitrakStats.stepMsMean }));
+    const ms = (end.t - start.t) / Math.max(1, end.frames - start.frames);
+    console.log(`headless Chromium (SwiftShader WebGL2) ${Width}x${Height}: ${ms.toFixed(1)} ms a frame, ${end.step.toFixed(2)} ms of it in the engine's step`);
+    assert.ok(end.frames > start.frames, 'frames keep coming');
+    assert.deepEqual(problems, []);
+  });
+});
