@@ -112,7 +112,11 @@ std::vector<GameObject*> loadInto(World& world, const std::string& text) {
 
 void BM_SceneParse(benchmark::State& state) {
     const std::string& text = sceneText();
-    for (auto _ : state) benchmark::DoNotOptimize(parseContentJson(text, "bench.json"));
+    for (auto _ : state) {
+        json document = parseContentJson(text, "bench.json");
+        benchmark::DoNotOptimize(document);
+        jsontext::dispose(document);
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_SceneParse)->Unit(benchmark::kMillisecond);

@@ -14,10 +14,9 @@
 #include "engine/audio/AudioBackend.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/EngineModules.hpp"
 #include "engine/render/Picture.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/render/RenderTypes.hpp"
-#include "engine/ui/UiTypes.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -162,8 +161,7 @@ int run(const Options& o) {
     engine::Prefs::setBackend(std::make_unique<engine::FilePrefsBackend>(o.dataDir + "/prefs.json"));
     if (engine::isAudioBackendAvailable(engine::AudioBackendKind::OpenAL))
         engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
-    engine::registerRenderTypes();
-    engine::registerUiTypes();
+    engine::setUpEngineModules();
     demo::DemoViewer::registerType();
 
     engine::World world;

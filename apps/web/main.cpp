@@ -15,9 +15,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/EngineModules.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/render/RenderTypes.hpp"
-#include "engine/ui/UiTypes.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/Content.hpp"
@@ -135,8 +134,7 @@ int main() {
     engine::Application::setPersistentDataPath("/data");
     engine::Prefs::setBackend(std::make_unique<web::LocalStoragePrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
-    engine::registerRenderTypes();
-    engine::registerUiTypes();
+    engine::setUpEngineModules();
     demo::DemoViewer::registerType();
 
     app.world = std::make_unique<engine::World>();

@@ -151,6 +151,12 @@ double number(const nlohmann::json& v, ReadContext& ctx) {
     return d;
 }
 
+float singleNumber(const nlohmann::json& v, ReadContext& ctx) {
+    double d = number(v, ctx);
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) ctx.fail("number out of range");
+    return static_cast<float>(d);
+}
+
 int64_t integer(const nlohmann::json& v, ReadContext& ctx, int64_t lo, int64_t hi) {
     int64_t value = 0;
     if (v.is_number_integer()) {
@@ -180,13 +186,13 @@ void floatsInto(const nlohmann::json& v, float* out, size_t count, ReadContext& 
         if (item.is_number_float() || item.is_number_integer()) {
             // The common case needs no path step; a fault is reported with one.
             double d = item.get<double>();
-            if (std::isfinite(d)) {
+            if (std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())) {
                 out[i] = static_cast<float>(d);
                 continue;
             }
         }
         ReadContext::Step step(ctx, i);
-        out[i] = static_cast<float>(number(item, ctx));
+        out[i] = singleNumber(item, ctx);
     }
 }
 

@@ -147,6 +147,8 @@ const nlohmann::json* member(const nlohmann::json& object, const char* key);
 // A JSON list of numbers, built directly (nlohmann's brace form first checks whether it is an object).
 nlohmann::json numbers(std::initializer_list<float> values);
 double number(const nlohmann::json& v, ReadContext& ctx);
+// A number for a float: finite and within a float's range.
+float singleNumber(const nlohmann::json& v, ReadContext& ctx);
 int64_t integer(const nlohmann::json& v, ReadContext& ctx, int64_t lo, int64_t hi);
 std::vector<float> floats(const nlohmann::json& v, size_t count, ReadContext& ctx);
 // The same into caller storage, without allocating (vectors, rotations and colours are read by the thousand).
@@ -171,7 +173,12 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 };
 
 template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static void read(const nlohmann::json& v, T& out, ReadContext& ctx) { out = static_cast<T>(codec::number(v, ctx)); }
+    static void read(const nlohmann::json& v, T& out, ReadContext& ctx) {
+        if constexpr (std::is_same_v<T, float>)
+            out = codec::singleNumber(v, ctx);
+        else
+            out = static_cast<T>(codec::number(v, ctx));
+    }
     static nlohmann::json write(T v, WriteContext&) { return v; }
 };
 

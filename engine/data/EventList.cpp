@@ -48,7 +48,7 @@ void readArgument(const json& value, MethodArg& out, ReadContext& ctx) {
     } else if (value.is_number_integer()) {
         out = static_cast<int>(codec::integer(value, ctx, INT32_MIN, INT32_MAX));
     } else if (value.is_number_float()) {
-        out = static_cast<float>(codec::number(value, ctx));
+        out = codec::singleNumber(value, ctx);
     } else if (value.is_string()) {
         out = value.get<std::string>();
     } else if (value.is_null() || value.is_object()) {

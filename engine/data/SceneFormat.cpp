@@ -178,15 +178,15 @@ void checkDocument(const json& document, ReadContext& ctx, const char* what) {
         ReadContext::Step step(ctx, it.key());
         ctx.fail("unknown key \"" + it.key() + "\" in " + what);
     }
-    if (auto version = document.find("version"); version != document.end()) {
+    if (const json* version = codec::member(document, "version")) {
         ReadContext::Step step(ctx, "version");
         int64_t v = codec::integer(*version, ctx, INT32_MIN, INT32_MAX);
         if (v != sceneFormatVersion)
             ctx.fail("version " + std::to_string(v) + " is not read by this build (it reads " +
                      std::to_string(sceneFormatVersion) + ")");
     }
-    auto objects = document.find("objects");
-    if (objects == document.end()) ctx.fail("missing \"objects\"");
+    const json* objects = codec::member(document, "objects");
+    if (!objects) ctx.fail("missing \"objects\"");
     ReadContext::Step step(ctx, "objects");
     if (!objects->is_array()) ctx.fail("expected a list of objects");
 }

@@ -31,9 +31,9 @@ Cached& cached() {
 const StaticReset resetBuildSettings("engine.BuildSettings", [] { BuildSettings::clearCache(); });
 
 const json& required(const json& object, const char* key, ReadContext& ctx) {
-    auto it = object.find(key);
-    if (it == object.end()) ctx.fail(std::string("missing \"") + key + "\"");
-    return *it;
+    const json* value = codec::member(object, key);
+    if (!value) ctx.fail(std::string("missing \"") + key + "\"");
+    return *value;
 }
 
 void checkKeys(const json& object, std::initializer_list<std::string_view> allowed, ReadContext& ctx) {
@@ -95,7 +95,7 @@ BuildSettings BuildSettings::parse(const json& document, const std::string& file
             out.scenes_.push_back(std::move(scene));
         }
     }
-    if (auto tags = document.find("tags"); tags != document.end()) {
+    if (const json* tags = codec::member(document, "tags")) {
         Step step(ctx, "tags");
         if (!tags->is_array()) ctx.fail("expected a list of tag names");
         for (std::size_t i = 0; i < tags->size(); ++i) {
@@ -103,7 +103,7 @@ BuildSettings BuildSettings::parse(const json& document, const std::string& file
             out.tags_.push_back(readName((*tags)[i], ctx));
         }
     }
-    if (auto layers = document.find("layers"); layers != document.end()) {
+    if (const json* layers = codec::member(document, "layers")) {
         Step step(ctx, "layers");
         if (!layers->is_array()) ctx.fail("expected a list of {\"index\", \"name\"}");
         for (std::size_t i = 0; i < layers->size(); ++i) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/Codec.hpp"
+#include "engine/data/Reflection.hpp"
 #include "engine/physics/CharacterController.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
@@ -330,4 +331,63 @@ TEST_F(PhysicsQueryTest, SettingsAppliedToTheWorldTakeEffect) {
     physics().applySettings(s);
     EXPECT_EQ(physics().gravity(), (Vector3{0, -3, 0}));
     EXPECT_FALSE(physics().layersCollide(2, 1));
+}
+
+namespace {
+// Numbers as floats: what went in as 0.2 comes back as the nearest float.
+void expectSameValue(const nlohmann::json& got, const nlohmann::json& want, const std::string& where) {
+    if (want.is_number()) {
+        EXPECT_NEAR(got.get<double>(), want.get<double>(), 1e-6) << where;
+    } else if (want.is_array() || want.is_object()) {
+        ASSERT_EQ(got.size(), want.size()) << where;
+        for (auto it = want.begin(); it != want.end(); ++it) {
+            if (want.is_array())
+                expectSameValue(got[static_cast<std::size_t>(it - want.begin())], *it, where);
+            else
+                expectSameValue(got[it.key()], it.value(), where + "." + it.key());
+        }
+    } else {
+        EXPECT_EQ(got, want) << where;
+    }
+}
+} // namespace
+
+TEST(PhysicsTypes, SceneFilesNameTheFieldsAsTheEditorDoes) {
+    registerPhysicsTypes();
+    World world;
+    struct Case {
+        const char* type;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {"BoxCollider", R"({"center": [0, 1, 0], "size": [2, 3, 4], "isTrigger": true,
+                          "material": {"dynamicFriction": 0.2, "staticFriction": 0.3, "bounciness": 0.5}})"},
+        {"SphereCollider", R"({"radius": 0.25})"},
+        {"CapsuleCollider", R"({"radius": 0.1, "height": 0.6, "direction": 2})"},
+        {"CharacterController", R"({"center": [0, 0.9, 0], "radius": 0.4, "height": 1.8, "skinWidth": 0.05,
+                                  "stepOffset": 0.25, "slopeLimit": 50, "minMoveDistance": 0})"},
+        {"Rigidbody", R"({"mass": 2, "drag": 0.5, "angularDrag": 0.1, "useGravity": false, "isKinematic": true,
+                        "freezeRotation": true, "maxAngularVelocity": 20})"},
+    };
+    for (const Case& c : cases) {
+        const TypeInfo* info = TypeRegistry::find(c.type);
+        ASSERT_NE(info, nullptr) << c.type;
+        GameObject* go = world.createGameObject(c.type);
+        Component* component = go->addComponent(*info);
+        ASSERT_NE(component, nullptr) << c.type;
+        const nlohmann::json fields = nlohmann::json::parse(c.fields);
+        ReadContext ctx("scene.json");
+        info->readFields(component, fields, ctx);
+        // Written back out, every field read comes back as it went in.
+        WriteContext out;
+        const nlohmann::json written = info->writeFields(component, out);
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            ASSERT_TRUE(written.contains(it.key())) << c.type << "." << it.key();
+            expectSameValue(written[it.key()], it.value(), std::string(c.type) + "." + it.key());
+        }
+    }
+    auto* box = world.find("BoxCollider")->getComponent<BoxCollider>();
+    EXPECT_EQ(box->size(), (Vector3{2, 3, 4}));
+    EXPECT_EQ(box->material().bounciness, 0.5f);
+    EXPECT_TRUE(world.find("Rigidbody")->getComponent<Rigidbody>()->isKinematic());
 }

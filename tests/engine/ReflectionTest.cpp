@@ -168,6 +168,8 @@ const WrongValue wrongValues[] = {
     {"small", "300", "", "number out of range"},
     {"big", "\"1\"", "", "expected a whole number"},
     {"ratio", "\"x\"", "", "expected a number"},
+    {"ratio", "1e39", "", "number out of range"},
+    {"v3", "[0, 0, -4e38]", "/2", "number out of range"},
     {"precise", "null", "", "expected a number"},
     {"label", "5", "", "expected a string"},
     {"mood", "\"Happy\"", "", "unknown value \"Happy\""},

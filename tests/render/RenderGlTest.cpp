@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "engine/core/Statics.hpp"
+#include "engine/render/CameraTarget.hpp"
 #include "engine/render/Picture.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/render/RenderEnvironment.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/render/RenderTypes.hpp"
-#include "engine/ui/UiTypes.hpp"
+#include "engine/platform/EngineModules.hpp"
 #include "engine/render/gles/EglOffscreenContext.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
@@ -37,8 +37,7 @@ protected:
         auto backend = GlesRenderBackend::create(&error);
         ASSERT_TRUE(backend) << error;
         backend->setDefaultFramebuffer(context->framebuffer());
-        registerRenderTypes();
-        registerUiTypes();
+        setUpEngineModules();
         world = std::make_unique<World>();
         world->setScreenSize(Width, Height);
         render = &world->system<RenderSystem>();
@@ -168,6 +167,38 @@ TEST_F(RenderGlTest, TheInterfaceDrawsItsButtonsTextAndJoystick) {
     Color handle = probe("Interface/Joystick/Joystick Handle", {0.5f, 0.5f});
     Color ring = probe("Interface/Joystick", {0.5f, 0.93f});
     EXPECT_GT(handle.r, ring.r + 0.1f) << "the handle sits brighter over the stick's base";
+}
+
+TEST_F(RenderGlTest, ACameraTextureShowsOnAScreenInTheRoom) {
+    world->find("Interface")->setActive(false);
+    // A security camera looking at a magenta box far from the room, and a monitor in view showing its feed.
+    GameObject* subject = world->createGameObject("Subject");
+    subject->transform().setPosition({50, 1, 50});
+    auto* box = subject->addComponent<MeshRenderer>();
+    box->material.color = Color(1, 0, 1);
+    box->material.unlit = true;
+    GameObject* feed = world->createGameObject("Feed Camera");
+    feed->transform().setPosition({50, 1, 46});
+    feed->addComponent<Camera>()->backgroundColor = Color(0, 0, 1);
+    auto* target = feed->addComponent<CameraTarget>();
+    target->texture = "Feed";
+    target->width = 128;
+    target->height = 128;
+    GameObject* monitor = world->createGameObject("Monitor");
+    monitor->transform().setPosition({0, 1.5f, 0.5f});
+    auto* screen = monitor->addComponent<MeshRenderer>();
+    screen->setMesh("Quad");
+    screen->material.texture = "Feed";
+    world->step(1.0f / 60); // the feed exists from the first frame it is drawn into
+    Picture image = shoot("demo-camera-texture");
+    auto [cx, cy] = pixelOf(*camera, {0, 1.5f, 0.5f});
+    Color middle = image.average(cx, cy, 2);
+    EXPECT_GT(middle.r, 0.5f) << "the box fills the middle of the feed: " << middle;
+    EXPECT_GT(middle.b, 0.5f) << middle;
+    EXPECT_LT(middle.g, 0.2f) << middle;
+    auto [ex, ey] = pixelOf(*camera, {0.45f, 1.95f, 0.5f});
+    Color edge = image.average(ex, ey, 1);
+    EXPECT_GT(edge.b, edge.r + 0.3f) << "the feed's background shows around the box: " << edge;
 }
 
 TEST_F(RenderGlTest, FadeAndInterfaceQuadsDrawOverTheView) {

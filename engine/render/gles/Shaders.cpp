@@ -129,8 +129,8 @@ vec3 toDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, float shininess, float specular) {
     float diffuse = max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * specular * step(0.0, diffuse);
-    return radiance * (albedo * diffuse + vec3(spec));
+    float highlight = pow(max(dot(n, h), 0.0), shininess) * specular * step(0.0, diffuse);
+    return radiance * (albedo * diffuse + vec3(highlight));
 }
 
 void main() {
