@@ -149,6 +149,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::World world;
+    // Loads finish at a frame fixed by the frame count, not by how fast a reader thread happens to be,
+    // so a headless run repeats exactly.
+    engine::SceneManager::setBackgroundLoading(false);
     traceSceneLoads();
     try {
         if (!o.scenario.empty()) {

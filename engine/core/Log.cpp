@@ -73,18 +73,33 @@ void Log::setConsoleMinLevel(LogLevel level) {
 }
 
 LogCapture::LogCapture() {
-    handle_ = Log::addSink([this](const LogLine& line) { lines_.push_back(line); });
+    handle_ = Log::addSink([this](const LogLine& line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.push_back(line);
+    });
+}
+
+std::vector<LogLine> LogCapture::lines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+void LogCapture::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.clear();
 }
 
 LogCapture::~LogCapture() { Log::removeSink(handle_); }
 
 bool LogCapture::contains(std::string_view fragment) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& line : lines_)
         if (line.text.find(fragment) != std::string::npos) return true;
     return false;
 }
 
 bool LogCapture::contains(LogLevel level, std::string_view fragment) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& line : lines_)
         if (line.level == level && line.text.find(fragment) != std::string::npos) return true;
     return false;

@@ -2,6 +2,7 @@
 // The debug log: lines go to every registered sink. The default sink writes to stderr;
 // tests attach a LogCapture to read what was logged.
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -54,13 +55,15 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<LogLine>& lines() const { return lines_; }
+    // A copy: SDK stand-ins log from their own threads while the main thread reads.
+    std::vector<LogLine> lines() const;
     bool contains(std::string_view fragment) const;
     bool contains(LogLevel level, std::string_view fragment) const;
-    void clear() { lines_.clear(); }
+    void clear();
 
 private:
     int handle_;
+    mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
 };
 

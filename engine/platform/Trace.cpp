@@ -1,6 +1,7 @@
 #include "engine/platform/Trace.hpp"
 
 #include <cmath>
+#include <mutex>
 
 #include "engine/scene/World.hpp"
 
@@ -26,6 +27,9 @@ void Trace::emit(const std::string& kind, nlohmann::json fields) {
     line["kind"] = kind;
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    // Log lines reach the trace from SDK worker threads too; one line is written at a time.
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
     sink()(line);
 }
 
