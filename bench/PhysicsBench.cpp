@@ -18,14 +18,16 @@ namespace {
 class Dice {
 public:
     explicit Dice(uint64_t seed) : gen_(seed) {}
-    float range(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(gen_.next() >> 8) / 16777216.0f; }
+    float range(float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(gen_.next() >> 8) / 16777216.0f;
+    }
 
 private:
     Random::Generator gen_;
 };
 
-constexpr int kRooms = 4;       // per side
-constexpr float kRoom = 5.0f;   // metres
+constexpr int kRooms = 4;     // per side
+constexpr float kRoom = 5.0f; // metres
 constexpr float kHeight = 2.6f;
 
 void addBox(World& world, Transform* parent, Vector3 local, Vector3 size, float yaw = 0.0f) {
@@ -58,7 +60,8 @@ int buildHouse(World& world, Dice& dice) {
                 Vector3 at{dice.range(-2.2f, 2.2f), dice.range(0.2f, 1.5f), dice.range(-2.2f, 2.2f)};
                 int kind = k % 5;
                 if (kind < 3) {
-                    addBox(world, r, at, {dice.range(0.1f, 1.2f), dice.range(0.1f, 1.0f), dice.range(0.1f, 1.2f)},
+                    addBox(world, r, at,
+                           {dice.range(0.1f, 1.2f), dice.range(0.1f, 1.0f), dice.range(0.1f, 1.2f)},
                            dice.range(0, 90));
                 } else {
                     GameObject* go = world.createGameObject("thing", r);
@@ -131,9 +134,11 @@ BENCHMARK(BM_RaycastHouseAutoSync);
 // Re-reading every collider's transform, as each step and each frame's first query do.
 void BM_SyncHouse(benchmark::State& state) {
     House house;
-    for (auto _ : state) house.physics().syncTransforms();
-    state.counters["ns_per_collider"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * house.colliders, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state)
+        house.physics().syncTransforms();
+    state.counters["ns_per_collider"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * house.colliders,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SyncHouse)->Unit(benchmark::kMicrosecond);
 
@@ -161,14 +166,16 @@ void BM_StepPlayerAndItems(benchmark::State& state) {
     }
     auto throwAll = [&] {
         for (std::size_t i = 0; i < items.size(); ++i) {
-            items[i]->transform().setPosition({4.5f + 0.2f * static_cast<float>(i % 5), 1.2f, 3.5f + 0.2f * static_cast<float>(i / 5)});
+            items[i]->transform().setPosition(
+                {4.5f + 0.2f * static_cast<float>(i % 5), 1.2f, 3.5f + 0.2f * static_cast<float>(i / 5)});
             items[i]->setVelocity({dice.range(-2, 2), dice.range(0, 2), dice.range(1, 4)});
             items[i]->setAngularVelocity({dice.range(-5, 5), dice.range(-5, 5), dice.range(-5, 5)});
         }
     };
     PhysicsWorld& physics = house.physics();
     const bool resting = state.range(0) == 1;
-    for (int i = 0; i < 300; ++i) physics.fixedStep(0.02f);
+    for (int i = 0; i < 300; ++i)
+        physics.fixedStep(0.02f);
     if (!resting) throwAll();
     float fall = 0.0f, yaw = 0.0f;
     int step = 0;
@@ -185,7 +192,8 @@ void BM_StepPlayerAndItems(benchmark::State& state) {
         }
     }
     int asleep = 0;
-    for (Rigidbody* rb : items) asleep += rb->isSleeping();
+    for (Rigidbody* rb : items)
+        asleep += rb->isSleeping();
     state.counters["asleep_at_end"] = asleep;
 }
 BENCHMARK(BM_StepPlayerAndItems)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,9 @@ namespace {
 
 constexpr int kBins = 12;
 
-Vector3 centroid(const Aabb& b) { return b.center(); }
+Vector3 centroid(const Aabb& b) {
+    return b.center();
+}
 
 } // namespace
 
@@ -143,7 +145,8 @@ void Bvh::build(std::vector<Item> items) {
             lanes[count++] = open.right;
         }
         Node node;
-        for (int c = 0; c < kWidth; ++c) setLane(node, c, Aabb{}, kEmpty);
+        for (int c = 0; c < kWidth; ++c)
+            setLane(node, c, Aabb{}, kEmpty);
         for (int c = 0; c < count; ++c) {
             const auto& b = binary.nodes[static_cast<std::size_t>(lanes[c])];
             if (b.item >= 0) {

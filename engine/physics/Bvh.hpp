@@ -60,7 +60,8 @@ private:
     }
     Aabb nodeBox(const Node& n) const {
         Aabb b;
-        for (int c = 0; c < kWidth; ++c) b.grow(laneBox(n, c));
+        for (int c = 0; c < kWidth; ++c)
+            b.grow(laneBox(n, c));
         return b;
     }
     // Entry distances of the ray into the node's four boxes (infinity for a miss).
@@ -92,14 +93,18 @@ inline Vector3 safeInverse(Vector3 d) {
 }
 
 template <typename F> void Bvh::refit(F&& boxOf) {
-    for (auto& item : items_) item.box = boxOf(item.id);
+    for (auto& item : items_)
+        item.box = boxOf(item.id);
     // Children always sit after their parent, so a backward pass sees them first.
     for (std::size_t i = nodes_.size(); i-- > 0;) {
         Node& n = nodes_[i];
         for (int c = 0; c < kWidth; ++c) {
             int32_t ch = n.child[c];
             if (ch == kEmpty) continue;
-            setLane(n, c, ch >= 0 ? nodeBox(nodes_[static_cast<std::size_t>(ch)]) : items_[static_cast<std::size_t>(~ch)].box, ch);
+            setLane(n, c,
+                    ch >= 0 ? nodeBox(nodes_[static_cast<std::size_t>(ch)])
+                            : items_[static_cast<std::size_t>(~ch)].box,
+                    ch);
         }
     }
 }
@@ -137,7 +142,8 @@ template <typename F> void Bvh::raycast(Vector3 origin, Vector3 direction, float
             }
             hits[k] = h;
         }
-        for (int k = 0; k < count; ++k) stack[top++] = hits[k];
+        for (int k = 0; k < count; ++k)
+            stack[top++] = hits[k];
     }
 }
 
@@ -149,8 +155,8 @@ template <typename F> void Bvh::query(const Aabb& box, F&& visit) const {
     while (top > 0) {
         const Node& n = nodes_[static_cast<std::size_t>(stack[--top])];
         for (int c = 0; c < kWidth; ++c) {
-            if (n.minX[c] > box.max.x || n.maxX[c] < box.min.x || n.minY[c] > box.max.y || n.maxY[c] < box.min.y ||
-                n.minZ[c] > box.max.z || n.maxZ[c] < box.min.z)
+            if (n.minX[c] > box.max.x || n.maxX[c] < box.min.x || n.minY[c] > box.max.y ||
+                n.maxY[c] < box.min.y || n.minZ[c] > box.max.z || n.maxZ[c] < box.min.z)
                 continue;
             int32_t ch = n.child[c];
             if (ch >= 0)

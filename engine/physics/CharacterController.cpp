@@ -92,8 +92,8 @@ public:
                     break;
                 }
             } else if (!(walkable && faceContact) && n.y < kLevel) {
-                // Across, anything but walkable ground is a wall: never climbed, only slid along. A touch from
-                // straight below is let through however it is met: that is the seam between two floor
+                // Across, anything but walkable ground is a wall: never climbed, only slid along. A touch
+                // from straight below is let through however it is met: that is the seam between two floor
                 // boxes, where the capsule only grazes the next one's edge.
                 Vector3 h{n.x, 0.0f, n.z};
                 if (h.sqrMagnitude() > 1e-8f) slide = h.normalized();
@@ -148,24 +148,32 @@ private:
     CollisionFlags flags_ = CollisionFlags::None;
 };
 
-float horizontalProgress(Vector3 from, Vector3 to, Vector3 direction) { return Vector3::dot(to - from, direction); }
+float horizontalProgress(Vector3 from, Vector3 to, Vector3 direction) {
+    return Vector3::dot(to - from, direction);
+}
 
 } // namespace
 
 void CharacterController::reflect(TypeBuilder<CharacterController>& t) {
     t.base<Collider>();
-    t.property<float>("radius", [](const CharacterController& c) { return c.radius(); },
-                      [](CharacterController& c, float v) { c.setRadius(v); });
-    t.property<float>("height", [](const CharacterController& c) { return c.height(); },
-                      [](CharacterController& c, float v) { c.setHeight(v); });
-    t.property<float>("skinWidth", [](const CharacterController& c) { return c.skinWidth(); },
-                      [](CharacterController& c, float v) { c.setSkinWidth(v); });
-    t.property<float>("stepOffset", [](const CharacterController& c) { return c.stepOffset(); },
-                      [](CharacterController& c, float v) { c.setStepOffset(v); });
-    t.property<float>("slopeLimit", [](const CharacterController& c) { return c.slopeLimit(); },
-                      [](CharacterController& c, float v) { c.setSlopeLimit(v); });
-    t.property<float>("minMoveDistance", [](const CharacterController& c) { return c.minMoveDistance(); },
-                      [](CharacterController& c, float v) { c.setMinMoveDistance(v); });
+    t.property<float>(
+        "radius", [](const CharacterController& c) { return c.radius(); },
+        [](CharacterController& c, float v) { c.setRadius(v); });
+    t.property<float>(
+        "height", [](const CharacterController& c) { return c.height(); },
+        [](CharacterController& c, float v) { c.setHeight(v); });
+    t.property<float>(
+        "skinWidth", [](const CharacterController& c) { return c.skinWidth(); },
+        [](CharacterController& c, float v) { c.setSkinWidth(v); });
+    t.property<float>(
+        "stepOffset", [](const CharacterController& c) { return c.stepOffset(); },
+        [](CharacterController& c, float v) { c.setStepOffset(v); });
+    t.property<float>(
+        "slopeLimit", [](const CharacterController& c) { return c.slopeLimit(); },
+        [](CharacterController& c, float v) { c.setSlopeLimit(v); });
+    t.property<float>(
+        "minMoveDistance", [](const CharacterController& c) { return c.minMoveDistance(); },
+        [](CharacterController& c, float v) { c.setMinMoveDistance(v); });
 }
 
 void CharacterController::setRadius(float radius) {
@@ -176,10 +184,18 @@ void CharacterController::setHeight(float height) {
     height_ = std::max(height, 0.0f);
     changed();
 }
-void CharacterController::setSkinWidth(float width) { skinWidth_ = std::max(width, 1e-4f); }
-void CharacterController::setStepOffset(float offset) { stepOffset_ = std::max(offset, 0.0f); }
-void CharacterController::setSlopeLimit(float degrees) { slopeLimit_ = Mathf::clamp(degrees, 0.0f, 180.0f); }
-void CharacterController::setMinMoveDistance(float distance) { minMoveDistance_ = std::max(distance, 0.0f); }
+void CharacterController::setSkinWidth(float width) {
+    skinWidth_ = std::max(width, 1e-4f);
+}
+void CharacterController::setStepOffset(float offset) {
+    stepOffset_ = std::max(offset, 0.0f);
+}
+void CharacterController::setSlopeLimit(float degrees) {
+    slopeLimit_ = Mathf::clamp(degrees, 0.0f, 180.0f);
+}
+void CharacterController::setMinMoveDistance(float distance) {
+    minMoveDistance_ = std::max(distance, 0.0f);
+}
 
 WorldShape CharacterController::worldShape(const physics::Pose& pose) const {
     Vector3 s{std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)};
@@ -222,8 +238,8 @@ CollisionFlags CharacterController::move(Vector3 motion) {
             Vector3 dir = across.normalized();
             bool further = horizontalProgress(before, raised.center(), dir) >
                            horizontalProgress(before, walker.center(), dir) + 1e-4f;
-            bool standable = !landing.touched ||
-                             (!landing.firstTouchSteep && landing.firstTouchHeight <= ground + stepOffset_ + 1e-4f);
+            bool standable = !landing.touched || (!landing.firstTouchSteep &&
+                                                  landing.firstTouchHeight <= ground + stepOffset_ + 1e-4f);
             if (further && standable) walker.restore(raised);
         }
     }

@@ -14,8 +14,12 @@ using physics::Pose;
 using physics::WorldShape;
 
 namespace {
-Vector3 absolute(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-float nonNegative(float v) { return v > 0.0f ? v : 0.0f; }
+Vector3 absolute(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+float nonNegative(float v) {
+    return v > 0.0f ? v : 0.0f;
+}
 } // namespace
 
 void PhysicsMaterial::reflect(TypeBuilder<PhysicsMaterial>& t) {
@@ -28,12 +32,15 @@ void PhysicsMaterial::reflect(TypeBuilder<PhysicsMaterial>& t) {
 
 void Collider::reflect(TypeBuilder<Collider>& t) {
     t.base<Component>();
-    t.property<Vector3>("center", [](const Collider& c) { return c.center(); },
-                        [](Collider& c, Vector3 v) { c.setCenter(v); });
-    t.property<bool>("isTrigger", [](const Collider& c) { return c.isTrigger(); },
-                     [](Collider& c, bool v) { c.setIsTrigger(v); });
-    t.property<PhysicsMaterial>("material", [](const Collider& c) { return c.material(); },
-                                [](Collider& c, PhysicsMaterial m) { c.setMaterial(m); });
+    t.property<Vector3>(
+        "center", [](const Collider& c) { return c.center(); },
+        [](Collider& c, Vector3 v) { c.setCenter(v); });
+    t.property<bool>(
+        "isTrigger", [](const Collider& c) { return c.isTrigger(); },
+        [](Collider& c, bool v) { c.setIsTrigger(v); });
+    t.property<PhysicsMaterial>(
+        "material", [](const Collider& c) { return c.material(); },
+        [](Collider& c, PhysicsMaterial m) { c.setMaterial(m); });
 }
 
 void Collider::setCenter(Vector3 center) {
@@ -58,7 +65,9 @@ void Collider::changed() {
     if (scene_) scene_->colliderChanged(*this);
 }
 
-void Collider::onEnable() { world().system<PhysicsWorld>().scene().addCollider(*this); }
+void Collider::onEnable() {
+    world().system<PhysicsWorld>().scene().addCollider(*this);
+}
 
 void Collider::onDisable() {
     if (scene_) scene_->removeCollider(*this);
@@ -69,9 +78,13 @@ Rigidbody* Collider::attachedRigidbody() const {
     return getComponentInParent<Rigidbody>();
 }
 
-WorldShape Collider::currentWorldShape() const { return worldShape(physics::readPose(transform())); }
+WorldShape Collider::currentWorldShape() const {
+    return worldShape(physics::readPose(transform()));
+}
 
-physics::Aabb Collider::bounds() const { return currentWorldShape().bounds(); }
+physics::Aabb Collider::bounds() const {
+    return currentWorldShape().bounds();
+}
 
 bool Collider::raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     Vector3 dir = ray.direction.normalized();
@@ -97,8 +110,9 @@ Vector3 Collider::closestPoint(Vector3 position) const {
 
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
     t.base<Collider>();
-    t.property<Vector3>("size", [](const BoxCollider& c) { return c.size(); },
-                        [](BoxCollider& c, Vector3 v) { c.setSize(v); });
+    t.property<Vector3>(
+        "size", [](const BoxCollider& c) { return c.size(); },
+        [](BoxCollider& c, Vector3 v) { c.setSize(v); });
 }
 
 void BoxCollider::setSize(Vector3 size) {
@@ -117,8 +131,9 @@ WorldShape BoxCollider::worldShape(const Pose& pose) const {
 
 void SphereCollider::reflect(TypeBuilder<SphereCollider>& t) {
     t.base<Collider>();
-    t.property<float>("radius", [](const SphereCollider& c) { return c.radius(); },
-                      [](SphereCollider& c, float v) { c.setRadius(v); });
+    t.property<float>(
+        "radius", [](const SphereCollider& c) { return c.radius(); },
+        [](SphereCollider& c, float v) { c.setRadius(v); });
 }
 
 void SphereCollider::setRadius(float radius) {
@@ -137,12 +152,15 @@ WorldShape SphereCollider::worldShape(const Pose& pose) const {
 
 void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
     t.base<Collider>();
-    t.property<float>("radius", [](const CapsuleCollider& c) { return c.radius(); },
-                      [](CapsuleCollider& c, float v) { c.setRadius(v); });
-    t.property<float>("height", [](const CapsuleCollider& c) { return c.height(); },
-                      [](CapsuleCollider& c, float v) { c.setHeight(v); });
-    t.property<int>("direction", [](const CapsuleCollider& c) { return c.direction(); },
-                    [](CapsuleCollider& c, int v) { c.setDirection(v); });
+    t.property<float>(
+        "radius", [](const CapsuleCollider& c) { return c.radius(); },
+        [](CapsuleCollider& c, float v) { c.setRadius(v); });
+    t.property<float>(
+        "height", [](const CapsuleCollider& c) { return c.height(); },
+        [](CapsuleCollider& c, float v) { c.setHeight(v); });
+    t.property<int>(
+        "direction", [](const CapsuleCollider& c) { return c.direction(); },
+        [](CapsuleCollider& c, int v) { c.setDirection(v); });
 }
 
 void CapsuleCollider::setRadius(float radius) {

@@ -2,7 +2,8 @@
 // Colliders: the shapes physics sees. A collider takes its pose from its transform (its centre and size
 // are in local space and follow the transform's scale) and its layer from its object. One with no enabled
 // Rigidbody on its object or a parent is static. Colliders join the object's World's PhysicsWorld while
-// enabled and active; property changes take effect at the next query or step.
+// enabled and active; property changes take effect at the next query or step. Which body a collider moves
+// with is settled when the collider or a body in its parents is enabled or disabled, not on reparenting.
 #include "engine/core/Ray.hpp"
 #include "engine/physics/Geometry.hpp"
 #include "engine/physics/PhysicsTypes.hpp"

@@ -45,7 +45,8 @@ bool roundBox(const WorldShape& a, const WorldShape& b, float margin, Manifold& 
         if (dist < 1e-6f) continue;
         Vector3 n = d / dist;
         float endSep = dist - a.radius;
-        if (endSep <= margin && Vector3::dot(n, c.normal) > 0.7f) addPoint(out, (end - n * a.radius + q) * 0.5f, endSep);
+        if (endSep <= margin && Vector3::dot(n, c.normal) > 0.7f)
+            addPoint(out, (end - n * a.radius + q) * 0.5f, endSep);
     }
     return true;
 }
@@ -57,7 +58,8 @@ int clipPolygon(const Vector3* in, int count, Vector3 planeNormal, float planeOf
         float d0 = Vector3::dot(p0, planeNormal) - planeOffset;
         float d1 = Vector3::dot(p1, planeNormal) - planeOffset;
         if (d0 <= 0.0f) out[n++] = p0;
-        if ((d0 < 0.0f && d1 > 0.0f) || (d0 > 0.0f && d1 < 0.0f)) out[n++] = p0 + (p1 - p0) * (d0 / (d0 - d1));
+        if ((d0 < 0.0f && d1 > 0.0f) || (d0 > 0.0f && d1 < 0.0f))
+            out[n++] = p0 + (p1 - p0) * (d0 / (d0 - d1));
     }
     return n;
 }
@@ -71,7 +73,8 @@ struct Candidate {
 void reduceToFour(const Candidate* c, int count, Vector3 normal, Manifold& out) {
     out.count = 0;
     if (count <= 4) {
-        for (int i = 0; i < count; ++i) out.points[out.count++] = {c[i].position, c[i].separation};
+        for (int i = 0; i < count; ++i)
+            out.points[out.count++] = {c[i].position, c[i].separation};
         return;
     }
     int first = 0;

@@ -14,7 +14,9 @@ constexpr float kParallelEpsilon = 1e-12f;
 constexpr float kSweepTolerance = 5e-5f;
 constexpr int kSweepIterations = 32;
 
-Vector3 absolute(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 absolute(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 // The discriminant is taken from the ray's closest approach to the centre, (r - h)(r + h), rather than
 // b² - c, which loses most of its digits when a distant ray grazes the sphere.
@@ -35,10 +37,12 @@ bool raySphere(Vector3 center, float radius, Vector3 origin, Vector3 dir, float 
     return true;
 }
 
-bool rayBox(const WorldShape& box, Vector3 origin, Vector3 dir, float maxDistance, float& t, Vector3& normal) {
+bool rayBox(const WorldShape& box, Vector3 origin, Vector3 dir, float maxDistance, float& t,
+            Vector3& normal) {
     Vector3 o = box.axes.transposeTimes(origin - box.center);
     Vector3 d = box.axes.transposeTimes(dir);
-    if (std::fabs(o.x) <= box.half.x && std::fabs(o.y) <= box.half.y && std::fabs(o.z) <= box.half.z) return false;
+    if (std::fabs(o.x) <= box.half.x && std::fabs(o.y) <= box.half.y && std::fabs(o.z) <= box.half.z)
+        return false;
     float enter = -kInfinity, exit = maxDistance;
     int enterAxis = -1;
     float enterSign = 1.0f;
@@ -65,7 +69,8 @@ bool rayBox(const WorldShape& box, Vector3 origin, Vector3 dir, float maxDistanc
     return true;
 }
 
-bool rayCapsule(const WorldShape& cap, Vector3 origin, Vector3 dir, float maxDistance, float& t, Vector3& normal) {
+bool rayCapsule(const WorldShape& cap, Vector3 origin, Vector3 dir, float maxDistance, float& t,
+                Vector3& normal) {
     Vector3 a = cap.segmentA(), b = cap.segmentB();
     float r = cap.radius;
     if ((origin - closestPointOnSegment(origin, a, b)).sqrMagnitude() <= r * r) return false;
@@ -108,9 +113,9 @@ bool rayCapsule(const WorldShape& cap, Vector3 origin, Vector3 dir, float maxDis
     return true;
 }
 
-
 Vector3 anyPerpendicular(Vector3 v) {
-    Vector3 c = std::fabs(v.x) < 0.57f ? Vector3::cross(v, Vector3::right()) : Vector3::cross(v, Vector3::up());
+    Vector3 c =
+        std::fabs(v.x) < 0.57f ? Vector3::cross(v, Vector3::right()) : Vector3::cross(v, Vector3::up());
     Vector3 n = c.normalized();
     return n == Vector3::zero() ? Vector3::up() : n;
 }
@@ -142,7 +147,8 @@ CoreContact roundRound(Vector3 p0, Vector3 p1, Vector3 q0, Vector3 q1) {
 }
 
 // The least translation that takes a segment (local box coordinates) out of the box.
-void segmentInBoxDepth(Vector3 l0, Vector3 l1, Vector3 half, Vector3& normal, float& depth, Vector3& deepest) {
+void segmentInBoxDepth(Vector3 l0, Vector3 l1, Vector3 half, Vector3& normal, float& depth,
+                       Vector3& deepest) {
     Vector3 axes[6] = {Vector3::right(), Vector3::up(), Vector3::forward()};
     int count = 3;
     Vector3 dir = l1 - l0;
@@ -243,7 +249,8 @@ CoreContact roundBox(Vector3 p0, Vector3 p1, const WorldShape& box) {
         return c;
     }
     Vector3 bestA = closestOnSegmentToBox(l0, l1, h);
-    Vector3 bestB{Mathf::clamp(bestA.x, -h.x, h.x), Mathf::clamp(bestA.y, -h.y, h.y), Mathf::clamp(bestA.z, -h.z, h.z)};
+    Vector3 bestB{Mathf::clamp(bestA.x, -h.x, h.x), Mathf::clamp(bestA.y, -h.y, h.y),
+                  Mathf::clamp(bestA.z, -h.z, h.z)};
     c.onA = box.center + box.axes * bestA;
     c.onB = box.center + box.axes * bestB;
     finishSeparated(c);
@@ -265,8 +272,6 @@ void roundCore(const WorldShape& s, Vector3& a, Vector3& b) {
         a = b = s.center;
     }
 }
-
-
 
 Proximity boxBoxProximity(const WorldShape& a, const WorldShape& b) {
     BoxSat sat = satBoxBox(a, b);
@@ -335,7 +340,9 @@ bool sweepBoxes(const WorldShape& mover, Vector3 delta, const WorldShape& obstac
 
 // --- shared with the contact generator ---
 
-float roundRadius(const WorldShape& s) { return s.isBox() ? 0.0f : s.radius; }
+float roundRadius(const WorldShape& s) {
+    return s.isBox() ? 0.0f : s.radius;
+}
 
 CoreContact coreContact(const WorldShape& a, const WorldShape& b) {
     Vector3 a0, a1, b0, b1;
@@ -355,16 +362,18 @@ CoreContact coreContact(const WorldShape& a, const WorldShape& b) {
     return c;
 }
 
-
 float projectedRadius(const WorldShape& box, Vector3 L) {
-    return box.half.x * std::fabs(Vector3::dot(box.axes.c0, L)) + box.half.y * std::fabs(Vector3::dot(box.axes.c1, L)) +
+    return box.half.x * std::fabs(Vector3::dot(box.axes.c0, L)) +
+           box.half.y * std::fabs(Vector3::dot(box.axes.c1, L)) +
            box.half.z * std::fabs(Vector3::dot(box.axes.c2, L));
 }
 
 int boxAxes(const WorldShape& a, const WorldShape& b, Vector3 out[15]) {
     int n = 0;
-    for (int i = 0; i < 3; ++i) out[n++] = a.axes.column(i);
-    for (int i = 0; i < 3; ++i) out[n++] = b.axes.column(i);
+    for (int i = 0; i < 3; ++i)
+        out[n++] = a.axes.column(i);
+    for (int i = 0; i < 3; ++i)
+        out[n++] = b.axes.column(i);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             Vector3 c = Vector3::cross(a.axes.column(i), b.axes.column(j));
@@ -402,7 +411,6 @@ Mat3 Mat3::inverse() const {
     if (std::fabs(det) < 1e-30f) return zero();
     return Mat3{r0, r1, r2}.transposed() * (1.0f / det);
 }
-
 
 WorldShape WorldShape::box(Vector3 center, Mat3 axes, Vector3 half) {
     WorldShape s;
@@ -605,7 +613,8 @@ int surfaceNormals(const WorldShape& s, Vector3 p, Vector3 out[3]) {
 
 // --- sweeps ---
 
-bool sweep(const WorldShape& mover, Vector3 delta, const WorldShape& obstacle, float gapTarget, SweepHit& hit) {
+bool sweep(const WorldShape& mover, Vector3 delta, const WorldShape& obstacle, float gapTarget,
+           SweepHit& hit) {
     float length = delta.magnitude();
     if (length < 1e-9f) return false;
     if (mover.isBox() && obstacle.isBox()) return sweepBoxes(mover, delta, obstacle, gapTarget, hit);

@@ -50,12 +50,12 @@ struct Aabb {
     static Aabb around(Vector3 center, Vector3 extents) { return {center - extents, center + extents}; }
     bool valid() const { return min.x <= max.x && min.y <= max.y && min.z <= max.z; }
     bool overlaps(const Aabb& o) const {
-        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
-               max.z >= o.min.z;
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
     }
     bool contains(const Aabb& o) const {
-        return min.x <= o.min.x && min.y <= o.min.y && min.z <= o.min.z && max.x >= o.max.x && max.y >= o.max.y &&
-               max.z >= o.max.z;
+        return min.x <= o.min.x && min.y <= o.min.y && min.z <= o.min.z && max.x >= o.max.x &&
+               max.y >= o.max.y && max.z >= o.max.z;
     }
     // Plain comparisons rather than fmin/fmax: boxes never hold NaN, and these inline.
     void grow(const Aabb& o) {
@@ -169,13 +169,14 @@ struct SweepHit {
 };
 // Moves `mover` by `delta` (no rotation) until its gap to `obstacle` shrinks to gapTarget. A mover that
 // starts within the target and does not close on the obstacle is not stopped by it.
-bool sweep(const WorldShape& mover, Vector3 delta, const WorldShape& obstacle, float gapTarget, SweepHit& hit);
+bool sweep(const WorldShape& mover, Vector3 delta, const WorldShape& obstacle, float gapTarget,
+           SweepHit& hit);
 
 // --- contacts ---
 
 struct ContactPoint {
-    Vector3 position;  // midway between the surfaces
-    float separation;  // negative when penetrating
+    Vector3 position; // midway between the surfaces
+    float separation; // negative when penetrating
 };
 struct Manifold {
     Vector3 normal; // unit, from a toward b

@@ -21,7 +21,8 @@ float projectedRadius(const WorldShape& box, Vector3 axis);
 int boxAxes(const WorldShape& a, const WorldShape& b, Vector3 out[15]);
 
 struct BoxSat {
-    float separation = 0; // largest over the axes: the depth when negative, a lower bound on distance otherwise
+    float separation =
+        0; // largest over the axes: the depth when negative, a lower bound on distance otherwise
     Vector3 axisFromBToA;
     int axisIndex = 0;
 };

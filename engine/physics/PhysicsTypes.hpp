@@ -31,8 +31,12 @@ constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
 constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
     return static_cast<CollisionFlags>(static_cast<uint8_t>(a) & static_cast<uint8_t>(b));
 }
-inline CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
-constexpr bool any(CollisionFlags f) { return f != CollisionFlags::None; }
+inline CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) {
+    return a = a | b;
+}
+constexpr bool any(CollisionFlags f) {
+    return f != CollisionFlags::None;
+}
 
 // How Rigidbody::addForce reads its argument.
 enum class ForceMode : uint8_t {

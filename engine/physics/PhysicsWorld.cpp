@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Statics.hpp"
 #include "engine/data/Codec.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/physics/CharacterController.hpp"
@@ -14,7 +15,9 @@ namespace engine {
 
 namespace {
 
-bool validLayer(int layer) { return layer >= 0 && layer < 32; }
+bool validLayer(int layer) {
+    return layer >= 0 && layer < 32;
+}
 
 void readIgnoredPairs(const nlohmann::json& v, PhysicsSettings& s, ReadContext& ctx) {
     if (!v.is_array()) ctx.fail("expected a list of [layer, layer] pairs");
@@ -88,8 +91,26 @@ PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& physics, const s
 
 // --- the world ---
 
-PhysicsWorld::PhysicsWorld(World& world) : WorldSystem(world), scene_(std::make_unique<physics::Scene>(world)) {
+namespace {
+PhysicsSettings& launchSettings() {
+    static PhysicsSettings settings;
+    return settings;
+}
+const StaticReset defaultsReset("engine.PhysicsWorld.defaultSettings",
+                                [] { launchSettings() = PhysicsSettings{}; });
+} // namespace
+
+void PhysicsWorld::setDefaultSettings(const PhysicsSettings& settings) {
+    launchSettings() = settings;
+}
+const PhysicsSettings& PhysicsWorld::defaultSettings() {
+    return launchSettings();
+}
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : WorldSystem(world), scene_(std::make_unique<physics::Scene>(world)) {
     registerPhysicsTypes();
+    scene_->settings = launchSettings();
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -106,7 +127,8 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vector3 center, float radius, LayerMask mask,
                                                    QueryTriggerInteraction triggers) {
-    return scene_->overlap(physics::WorldShape::sphere(center, std::max(radius, 0.0f)), mask, triggers, false);
+    return scene_->overlap(physics::WorldShape::sphere(center, std::max(radius, 0.0f)), mask, triggers,
+                           false);
 }
 
 std::vector<Collider*> PhysicsWorld::overlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
@@ -116,18 +138,36 @@ std::vector<Collider*> PhysicsWorld::overlapBox(Vector3 center, Vector3 halfExte
     return scene_->overlap(box, mask, triggers, false);
 }
 
-bool PhysicsWorld::checkSphere(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction triggers) {
-    return !scene_->overlap(physics::WorldShape::sphere(center, std::max(radius, 0.0f)), mask, triggers, true).empty();
+bool PhysicsWorld::checkSphere(Vector3 center, float radius, LayerMask mask,
+                               QueryTriggerInteraction triggers) {
+    return !scene_->overlap(physics::WorldShape::sphere(center, std::max(radius, 0.0f)), mask, triggers, true)
+                .empty();
 }
 
-const PhysicsSettings& PhysicsWorld::settings() const { return scene_->settings; }
-void PhysicsWorld::applySettings(const PhysicsSettings& settings) { scene_->settings = settings; }
-Vector3 PhysicsWorld::gravity() const { return scene_->settings.gravity; }
-void PhysicsWorld::setGravity(Vector3 gravity) { scene_->settings.gravity = gravity; }
-void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) { scene_->settings.setLayerCollision(a, b, !ignore); }
-bool PhysicsWorld::layersCollide(int a, int b) const { return scene_->settings.layersCollide(a, b); }
-void PhysicsWorld::setAutoSyncTransforms(bool on) { scene_->settings.autoSyncTransforms = on; }
-void PhysicsWorld::syncTransforms() { scene_->syncAll(); }
+const PhysicsSettings& PhysicsWorld::settings() const {
+    return scene_->settings;
+}
+void PhysicsWorld::applySettings(const PhysicsSettings& settings) {
+    scene_->settings = settings;
+}
+Vector3 PhysicsWorld::gravity() const {
+    return scene_->settings.gravity;
+}
+void PhysicsWorld::setGravity(Vector3 gravity) {
+    scene_->settings.gravity = gravity;
+}
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+    scene_->settings.setLayerCollision(a, b, !ignore);
+}
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    return scene_->settings.layersCollide(a, b);
+}
+void PhysicsWorld::setAutoSyncTransforms(bool on) {
+    scene_->settings.autoSyncTransforms = on;
+}
+void PhysicsWorld::syncTransforms() {
+    scene_->syncAll();
+}
 
 namespace {
 
@@ -137,7 +177,8 @@ void deliverTo(const Ref<GameObject>& object, const Ref<Collider>& other, physic
     if (!object) return;
     // Disabled components hear about overlaps too, so they can wake up on them.
     std::vector<Ref<Component>> listeners;
-    for (Component* c : object->getComponents<Component>()) listeners.emplace_back(c);
+    for (Component* c : object->getComponents<Component>())
+        listeners.emplace_back(c);
     for (const Ref<Component>& ref : listeners) {
         Component* c = ref.get();
         Collider* o = other.get();

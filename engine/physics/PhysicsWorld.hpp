@@ -32,6 +32,8 @@ class Scene;
 }
 
 inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
+// What ray casts and sphere checks see unless given a mask: every layer but 2, "Ignore Raycast".
+inline constexpr LayerMask kDefaultRaycastLayers{~(1u << 2)};
 
 // Physics settings of the build. In the build settings file they sit in an object under "physics", every
 // key optional:
@@ -67,22 +69,27 @@ public:
     // --- queries: trigger colliders are skipped unless asked for; a ray that starts inside a collider
     // does not hit that collider ---
     bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfiniteDistance,
-                 LayerMask mask = LayerMask::everything(),
+                 LayerMask mask = kDefaultRaycastLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     // Every hit, nearest first.
     std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance = kInfiniteDistance,
-                                       LayerMask mask = LayerMask::everything(),
+                                       LayerMask mask = kDefaultRaycastLayers,
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    std::vector<Collider*> overlapSphere(Vector3 center, float radius, LayerMask mask = LayerMask::everything(),
+    std::vector<Collider*> overlapSphere(Vector3 center, float radius,
+                                         LayerMask mask = LayerMask::everything(),
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     std::vector<Collider*> overlapBox(Vector3 center, Vector3 halfExtents,
                                       Quaternion orientation = Quaternion::identity(),
                                       LayerMask mask = LayerMask::everything(),
                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    bool checkSphere(Vector3 center, float radius, LayerMask mask = LayerMask::everything(),
+    bool checkSphere(Vector3 center, float radius, LayerMask mask = kDefaultRaycastLayers,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
 
     // --- settings ---
+    // What every PhysicsWorld created from now on starts with (the build settings, read once at boot).
+    // Statics::resetAll puts back the launch defaults.
+    static void setDefaultSettings(const PhysicsSettings& settings);
+    static const PhysicsSettings& defaultSettings();
     const PhysicsSettings& settings() const;
     void applySettings(const PhysicsSettings& settings);
     Vector3 gravity() const;
@@ -103,27 +110,29 @@ private:
 };
 
 // The same queries and settings on the PhysicsWorld of World::current(); with no World they find nothing.
+// Ray casts and sphere checks skip the "Ignore Raycast" layer unless given a mask; overlaps see every layer.
 class Physics {
 public:
     static bool raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfiniteDistance,
-                        LayerMask mask = LayerMask::everything(),
+                        LayerMask mask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    static bool raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfiniteDistance,
-                        LayerMask mask = LayerMask::everything(),
+    static bool raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
+                        float maxDistance = kInfiniteDistance, LayerMask mask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     static bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfiniteDistance,
-                        LayerMask mask = LayerMask::everything(),
+                        LayerMask mask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    static std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance = kInfiniteDistance,
-                                              LayerMask mask = LayerMask::everything(),
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    static std::vector<Collider*> overlapSphere(Vector3 center, float radius, LayerMask mask = LayerMask::everything(),
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    static std::vector<Collider*> overlapBox(Vector3 center, Vector3 halfExtents,
-                                             Quaternion orientation = Quaternion::identity(),
-                                             LayerMask mask = LayerMask::everything(),
-                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    static bool checkSphere(Vector3 center, float radius, LayerMask mask = LayerMask::everything(),
+    static std::vector<RaycastHit>
+    raycastAll(const Ray& ray, float maxDistance = kInfiniteDistance, LayerMask mask = kDefaultRaycastLayers,
+               QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    static std::vector<Collider*>
+    overlapSphere(Vector3 center, float radius, LayerMask mask = LayerMask::everything(),
+                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    static std::vector<Collider*>
+    overlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation = Quaternion::identity(),
+               LayerMask mask = LayerMask::everything(),
+               QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    static bool checkSphere(Vector3 center, float radius, LayerMask mask = kDefaultRaycastLayers,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     static Vector3 gravity();
     static void setGravity(Vector3 gravity);

@@ -8,21 +8,30 @@ namespace engine {
 
 void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
     t.base<Component>();
-    t.property<float>("mass", [](const Rigidbody& r) { return r.mass(); }, [](Rigidbody& r, float v) { r.setMass(v); });
-    t.property<float>("drag", [](const Rigidbody& r) { return r.drag(); }, [](Rigidbody& r, float v) { r.setDrag(v); });
-    t.property<float>("angularDrag", [](const Rigidbody& r) { return r.angularDrag(); },
-                      [](Rigidbody& r, float v) { r.setAngularDrag(v); });
-    t.property<bool>("useGravity", [](const Rigidbody& r) { return r.useGravity(); },
-                     [](Rigidbody& r, bool v) { r.setUseGravity(v); });
-    t.property<bool>("isKinematic", [](const Rigidbody& r) { return r.isKinematic(); },
-                     [](Rigidbody& r, bool v) { r.setIsKinematic(v); });
-    t.property<bool>("freezeRotation", [](const Rigidbody& r) { return r.freezeRotation(); },
-                     [](Rigidbody& r, bool v) { r.setFreezeRotation(v); });
-    t.property<float>("maxAngularVelocity", [](const Rigidbody& r) { return r.maxAngularVelocity(); },
-                      [](Rigidbody& r, float v) { r.setMaxAngularVelocity(v); });
+    t.property<float>(
+        "mass", [](const Rigidbody& r) { return r.mass(); }, [](Rigidbody& r, float v) { r.setMass(v); });
+    t.property<float>(
+        "drag", [](const Rigidbody& r) { return r.drag(); }, [](Rigidbody& r, float v) { r.setDrag(v); });
+    t.property<float>(
+        "angularDrag", [](const Rigidbody& r) { return r.angularDrag(); },
+        [](Rigidbody& r, float v) { r.setAngularDrag(v); });
+    t.property<bool>(
+        "useGravity", [](const Rigidbody& r) { return r.useGravity(); },
+        [](Rigidbody& r, bool v) { r.setUseGravity(v); });
+    t.property<bool>(
+        "isKinematic", [](const Rigidbody& r) { return r.isKinematic(); },
+        [](Rigidbody& r, bool v) { r.setIsKinematic(v); });
+    t.property<bool>(
+        "freezeRotation", [](const Rigidbody& r) { return r.freezeRotation(); },
+        [](Rigidbody& r, bool v) { r.setFreezeRotation(v); });
+    t.property<float>(
+        "maxAngularVelocity", [](const Rigidbody& r) { return r.maxAngularVelocity(); },
+        [](Rigidbody& r, float v) { r.setMaxAngularVelocity(v); });
 }
 
-void Rigidbody::onEnable() { world().system<PhysicsWorld>().scene().addBody(*this); }
+void Rigidbody::onEnable() {
+    world().system<PhysicsWorld>().scene().addBody(*this);
+}
 
 void Rigidbody::onDisable() {
     if (scene_) scene_->removeBody(*this);
@@ -68,7 +77,9 @@ void Rigidbody::setFreezeRotation(bool freeze) {
     changed();
 }
 
-void Rigidbody::setMaxAngularVelocity(float limit) { maxAngularVelocity_ = limit > 0.0f ? limit : 0.0f; }
+void Rigidbody::setMaxAngularVelocity(float limit) {
+    maxAngularVelocity_ = limit > 0.0f ? limit : 0.0f;
+}
 
 void Rigidbody::setVelocity(Vector3 velocity) {
     if (isKinematic_) return;
@@ -134,8 +145,12 @@ void Rigidbody::wakeUp() {
         sleeping_ = false;
 }
 
-Vector3 Rigidbody::position() const { return transform().position(); }
-Quaternion Rigidbody::rotation() const { return transform().rotation(); }
+Vector3 Rigidbody::position() const {
+    return transform().position();
+}
+Quaternion Rigidbody::rotation() const {
+    return transform().rotation();
+}
 
 void Rigidbody::movePosition(Vector3 position) {
     if (isKinematic_) {

@@ -39,7 +39,9 @@ Pose readPose(const Transform& t) {
     return p;
 }
 
-Scene::Scene(World& world) : world_(world) { solverIndex_.reserve(64); }
+Scene::Scene(World& world) : world_(world) {
+    solverIndex_.reserve(64);
+}
 
 Scene::~Scene() {
     for (Proxy& p : proxies_) {
@@ -73,6 +75,7 @@ void Scene::addCollider(Collider& c) {
     p = Proxy{};
     p.collider = &c;
     p.object = &c.gameObject();
+    p.transform = &c.transform();
     p.live = true;
     p.controller = dynamic_cast<CharacterController*>(&c) != nullptr;
     c.scene_ = this;
@@ -123,8 +126,9 @@ void Scene::refreshProxy(int id, const Pose& pose) {
     p.trigger = c.isTrigger() && !p.controller;
     p.material = c.material();
     p.dirty = false;
-    ProxyKind kind = (p.body >= 0 || p.controller) ? ProxyKind::Mover
-                                                   : (p.trigger ? ProxyKind::StaticTrigger : ProxyKind::StaticSolid);
+    ProxyKind kind = (p.body >= 0 || p.controller)
+                         ? ProxyKind::Mover
+                         : (p.trigger ? ProxyKind::StaticTrigger : ProxyKind::StaticSolid);
     if (kind != p.kind) membershipDirty_ = true;
     p.kind = kind;
     if (kind == ProxyKind::Mover)
@@ -296,7 +300,7 @@ void Scene::syncAll() {
     for (std::size_t i = 0; i < proxies_.size(); ++i) {
         Proxy& p = proxies_[i];
         if (!p.live) continue;
-        Pose now = readPose(p.collider->transform());
+        Pose now = readPose(*p.transform);
         if (!p.dirty && now == p.pose && p.object->layer() == p.layer) continue;
         Aabb old = p.box;
         refreshProxy(static_cast<int>(i), now);

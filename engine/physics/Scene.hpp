@@ -37,7 +37,8 @@ enum class ProxyKind : uint8_t { StaticSolid, StaticTrigger, Mover };
 struct Proxy {
     Collider* collider = nullptr;
     GameObject* object = nullptr;
-    int body = -1; // the body it moves with
+    const Transform* transform = nullptr; // the collider's, kept to spare the look-up on every sync
+    int body = -1;                        // the body it moves with
     WorldShape shape;
     Aabb box;
     Pose pose;
@@ -114,7 +115,8 @@ public:
         SweepHit sweep;
         int proxy = -1;
     };
-    bool sweepObstacles(const WorldShape& mover, Vector3 delta, float gap, const Proxy& self, ObstacleHit& hit);
+    bool sweepObstacles(const WorldShape& mover, Vector3 delta, float gap, const Proxy& self,
+                        ObstacleHit& hit);
     void overlapObstacles(const Aabb& box, const Proxy& self, std::vector<int>& out);
     const Proxy& proxy(int id) const { return proxies_[static_cast<std::size_t>(id)]; }
     int proxyOf(const Collider& c) const { return c.proxy_; }
@@ -211,7 +213,11 @@ inline uint64_t pairKey(int a, int b) {
     uint32_t lo = static_cast<uint32_t>(a < b ? a : b), hi = static_cast<uint32_t>(a < b ? b : a);
     return (static_cast<uint64_t>(lo) << 32) | hi;
 }
-inline int pairFirst(uint64_t key) { return static_cast<int>(key >> 32); }
-inline int pairSecond(uint64_t key) { return static_cast<int>(key & 0xFFFFFFFFu); }
+inline int pairFirst(uint64_t key) {
+    return static_cast<int>(key >> 32);
+}
+inline int pairSecond(uint64_t key) {
+    return static_cast<int>(key & 0xFFFFFFFFu);
+}
 
 } // namespace engine::physics

@@ -27,7 +27,8 @@ Mat3 shapeInertia(const WorldShape& s, float mass) {
         float cylinder = Mathf::PI * r * r * len, caps = 4.0f / 3.0f * Mathf::PI * r * r * r;
         float mc = mass * cylinder / (cylinder + caps), ms = mass - mc;
         float along = mc * r * r * 0.5f + ms * 0.4f * r * r;
-        float across = mc * (len * len / 12.0f + r * r / 4.0f) + ms * (0.4f * r * r + len * len / 4.0f + 0.375f * r * len);
+        float across = mc * (len * len / 12.0f + r * r / 4.0f) +
+                       ms * (0.4f * r * r + len * len / 4.0f + 0.375f * r * len);
         return Mat3::identity() * across + Mat3::outer(s.axis, s.axis) * (along - across);
     }
     }
@@ -35,7 +36,9 @@ Mat3 shapeInertia(const WorldShape& s, float mass) {
 }
 
 // Inertia of a point mass at offset d about the origin.
-Mat3 offsetInertia(float mass, Vector3 d) { return (Mat3::identity() * d.sqrMagnitude() - Mat3::outer(d, d)) * mass; }
+Mat3 offsetInertia(float mass, Vector3 d) {
+    return (Mat3::identity() * d.sqrMagnitude() - Mat3::outer(d, d)) * mass;
+}
 
 Vector3 angularVelocityBetween(Quaternion from, Quaternion to, float dt) {
     Quaternion dq = to * from.inverse();
@@ -132,7 +135,8 @@ void Scene::writeBack(Body& b) {
     b.written = readPose(t);
     for (int pid : b.proxies) {
         Proxy& p = proxies_[static_cast<std::size_t>(pid)];
-        refreshProxy(pid, pid >= 0 && &p.collider->transform() == &t ? b.written : readPose(p.collider->transform()));
+        refreshProxy(pid, pid >= 0 && &p.collider->transform() == &t ? b.written
+                                                                     : readPose(p.collider->transform()));
     }
 }
 

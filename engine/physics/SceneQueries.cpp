@@ -60,17 +60,20 @@ std::vector<RaycastHit> Scene::raycastAll(const Ray& ray, float maxDistance, Lay
         if (!mask.contains(p.layer) || (p.trigger && triggers == QueryTriggerInteraction::Ignore)) return;
         float t;
         Vector3 n;
-        if (raycastShape(p.shape, origin, dir, maxT, t, n)) hits.push_back(makeHit(id, origin + dir * t, n, t));
+        if (raycastShape(p.shape, origin, dir, maxT, t, n))
+            hits.push_back(makeHit(id, origin + dir * t, n, t));
     };
     staticSolids_.raycast(origin, dir, maxDistance, visit);
-    if (triggers == QueryTriggerInteraction::Collide) staticTriggers_.raycast(origin, dir, maxDistance, visit);
+    if (triggers == QueryTriggerInteraction::Collide)
+        staticTriggers_.raycast(origin, dir, maxDistance, visit);
     movers_.raycast(origin, dir, maxDistance, visit);
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 
-std::vector<Collider*> Scene::overlap(const WorldShape& shape, LayerMask mask, QueryTriggerInteraction triggers,
-                                      bool firstOnly) {
+std::vector<Collider*> Scene::overlap(const WorldShape& shape, LayerMask mask,
+                                      QueryTriggerInteraction triggers, bool firstOnly) {
     syncIfNeeded();
     std::vector<Collider*> out;
     Aabb box = shape.bounds();
@@ -92,7 +95,8 @@ bool Scene::isObstacleForController(const Proxy& p, const Proxy& self) const {
     return collides(p, self);
 }
 
-bool Scene::sweepObstacles(const WorldShape& mover, Vector3 delta, float gap, const Proxy& self, ObstacleHit& hit) {
+bool Scene::sweepObstacles(const WorldShape& mover, Vector3 delta, float gap, const Proxy& self,
+                           ObstacleHit& hit) {
     Aabb moverBox = mover.bounds().expanded(gap + 1e-3f);
     Aabb swept = moverBox.swept(delta);
     Vector3 extents = moverBox.extents(), start = moverBox.center(), inverse = safeInverse(delta);

@@ -96,7 +96,8 @@ void Scene::integrateVelocities(float dt) {
         v *= 1.0f / (1.0f + dt * rb.drag_);
         w *= 1.0f / (1.0f + dt * rb.angularDrag_);
         w = rb.freezeRotation_ ? Vector3::zero() : capped(w, rb.maxAngularVelocity_);
-        rb.force_ = rb.torque_ = rb.velocityChange_ = rb.angularVelocityChange_ = rb.angularImpulse_ = Vector3::zero();
+        rb.force_ = rb.torque_ = rb.velocityChange_ = rb.angularVelocityChange_ = rb.angularImpulse_ =
+            Vector3::zero();
         solverIndex_[i] = static_cast<int>(solverBodies_.size());
         SolverBody body;
         body.v = v;
@@ -121,7 +122,8 @@ void Scene::findContacts(float dt) {
             Manifold m;
             staticSolids_.query(fat, [&](int q) {
                 const Proxy& o = proxies_[static_cast<std::size_t>(q)];
-                if (collides(p, o) && collide(p.shape, o.shape, kContactMargin, m)) addManifold(pid, q, m, dt);
+                if (collides(p, o) && collide(p.shape, o.shape, kContactMargin, m))
+                    addManifold(pid, q, m, dt);
             });
             movers_.query(fat, [&](int q) {
                 const Proxy& o = proxies_[static_cast<std::size_t>(q)];
@@ -194,7 +196,8 @@ void Scene::addManifold(int pa, int pb, const Manifold& m, float dt) {
         float sep = cp.separation;
         // Speculative: a gap may close within the step but no further.
         c.bias = sep > 0.0f ? -sep / dt : 0.0f;
-        if (bounce > 0.0f && vn < -settings.bounceThreshold && sep < -vn * dt) c.bias = std::max(c.bias, -bounce * vn);
+        if (bounce > 0.0f && vn < -settings.bounceThreshold && sep < -vn * dt)
+            c.bias = std::max(c.bias, -bounce * vn);
         c.pseudoBias = sep < -kSlop ? kCorrection * (-sep - kSlop) / dt : 0.0f;
         if (cached) {
             for (const CachedImpulse& old : *cached) {
@@ -224,7 +227,8 @@ void Scene::solve(float dt) {
         const SolverBody& B = solverBodies_[static_cast<std::size_t>(c.b)];
         return B.v + Vector3::cross(B.w, c.rb) - A.v - Vector3::cross(A.w, c.ra);
     };
-    for (const Constraint& c : constraints_) apply(c, c.normal * c.jn + c.t1 * c.jt1 + c.t2 * c.jt2);
+    for (const Constraint& c : constraints_)
+        apply(c, c.normal * c.jn + c.t1 * c.jt1 + c.t2 * c.jt2);
     int iterations = std::max(1, settings.solverIterations);
     for (int it = 0; it < iterations; ++it) {
         for (Constraint& c : constraints_) {
@@ -259,7 +263,8 @@ void Scene::solve(float dt) {
         }
     }
     impulseCache_.clear();
-    for (const Constraint& c : constraints_) impulseCache_[c.pair].push_back({c.position, c.jn, c.jt1, c.jt2});
+    for (const Constraint& c : constraints_)
+        impulseCache_[c.pair].push_back({c.position, c.jn, c.jt1, c.jt2});
     for (int i : awake_) {
         Body& b = bodies_[static_cast<std::size_t>(i)];
         SolverBody& s = solverBodies_[static_cast<std::size_t>(solverIndex_[static_cast<std::size_t>(i)])];
@@ -298,7 +303,8 @@ float Scene::continuousFraction(const Body& b, Vector3 motion) const {
         auto testCore = [&](int q) {
             const Proxy& o = proxies_[static_cast<std::size_t>(q)];
             SweepHit h;
-            if (obstacle(p, o) && sweep(core, motion, o.shape, kContinuousGap, h) && h.fraction < best) best = h.fraction;
+            if (obstacle(p, o) && sweep(core, motion, o.shape, kContinuousGap, h) && h.fraction < best)
+                best = h.fraction;
         };
         staticSolids_.query(coreSwept, testCore);
         movers_.query(coreSwept, testCore);
@@ -309,7 +315,8 @@ float Scene::continuousFraction(const Body& b, Vector3 motion) const {
 void Scene::integratePositions(float dt) {
     for (int i : awake_) {
         Body& b = bodies_[static_cast<std::size_t>(i)];
-        const SolverBody& s = solverBodies_[static_cast<std::size_t>(solverIndex_[static_cast<std::size_t>(i)])];
+        const SolverBody& s =
+            solverBodies_[static_cast<std::size_t>(solverIndex_[static_cast<std::size_t>(i)])];
         Vector3 motion = (s.v + s.pv) * dt;
         // Only a body moving a good part of its own size in one step can pass through something.
         if (motion.magnitude() > 0.5f * b.minInnerRadius) motion *= continuousFraction(b, motion);

@@ -34,9 +34,12 @@ void Scene::updateTriggers() {
     std::vector<uint64_t> now;
     collectTriggerPairs(now);
     std::vector<uint64_t> entered, stayed, exited;
-    std::set_difference(triggerPairs_.begin(), triggerPairs_.end(), now.begin(), now.end(), std::back_inserter(exited));
-    std::set_difference(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(), std::back_inserter(entered));
-    std::set_intersection(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(), std::back_inserter(stayed));
+    std::set_difference(triggerPairs_.begin(), triggerPairs_.end(), now.begin(), now.end(),
+                        std::back_inserter(exited));
+    std::set_difference(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(),
+                        std::back_inserter(entered));
+    std::set_intersection(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(),
+                          std::back_inserter(stayed));
     // Exits first, so code tracking "the room I am in" sees the old one left before the new one entered.
     auto emit = [this](TriggerEvent::Kind kind, const std::vector<uint64_t>& keys) {
         for (uint64_t key : keys) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -456,7 +457,8 @@ class AnimatorFileTest : public AnimatorTest {
 protected:
     void SetUp() override {
         AnimatorTest::SetUp();
-        folder = std::filesystem::path(::testing::TempDir()) / "vitrak-animator-test";
+        // One folder per process: CTest runs these cases side by side.
+        folder = std::filesystem::path(::testing::TempDir()) / ("vitrak-animator-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "animations");
         Content::setRoot(folder.string());
     }

@@ -66,8 +66,10 @@ TEST_F(PhysicsBodyTest, AVelocityChangeIgnoresMassAndAnImpulseDoesNot) {
         float expectedSpeed;
     };
     const Case cases[] = {
-        {0.1f, ForceMode::VelocityChange, 6.6667f}, {1.0f, ForceMode::VelocityChange, 6.6667f},
-        {10.0f, ForceMode::VelocityChange, 6.6667f}, {2.0f, ForceMode::Impulse, 3.3333f},
+        {0.1f, ForceMode::VelocityChange, 6.6667f},
+        {1.0f, ForceMode::VelocityChange, 6.6667f},
+        {10.0f, ForceMode::VelocityChange, 6.6667f},
+        {2.0f, ForceMode::Impulse, 3.3333f},
     };
     for (const Case& c : cases) {
         Rigidbody* rb = item(Item::Box, {0, 5, 0});
@@ -133,9 +135,11 @@ TEST_F(PhysicsBodyTest, FastItemsNeverPassThroughAThinWall) {
     };
     std::vector<Case> cases;
     for (Item kind : {Item::Box, Item::Capsule, Item::Sphere})
-        for (Quaternion held : {Quaternion::identity(), Quaternion::euler(90, 0, 0), Quaternion::euler(40, 30, 0)})
+        for (Quaternion held :
+             {Quaternion::identity(), Quaternion::euler(90, 0, 0), Quaternion::euler(40, 30, 0)})
             for (float speed : {10.0f, 20.0f})
-                for (float angle : {0.0f, 35.0f, 70.0f}) cases.push_back({kind, held, speed, angle});
+                for (float angle : {0.0f, 35.0f, 70.0f})
+                    cases.push_back({kind, held, speed, angle});
     for (const Case& c : cases) {
         Rigidbody* rb = item(c.kind, {0, 1.5f, 0}, c.held);
         // Make a small item: 0.1 m at its thinnest.
@@ -219,12 +223,14 @@ TEST_F(PhysicsBodyTest, APileOfItemsSettlesWithoutBlowingApart) {
     for (int i = 0; i < 12; ++i) {
         Item kind = i % 3 == 0 ? Item::Capsule : (i % 3 == 1 ? Item::Box : Item::Sphere);
         float x = 0.03f * static_cast<float>(i % 3), z = 0.02f * static_cast<float>(i % 2);
-        items.push_back(item(kind, {x, 0.2f + 0.22f * static_cast<float>(i), z}, Quaternion::euler(10.0f * i, 7.0f * i, 0)));
+        items.push_back(item(kind, {x, 0.2f + 0.22f * static_cast<float>(i), z},
+                             Quaternion::euler(10.0f * i, 7.0f * i, 0)));
     }
     float fastest = 0.0f;
     for (int f = 0; f < 60 * 8; ++f) {
         world.step(kFrame);
-        for (Rigidbody* rb : items) fastest = std::max(fastest, rb->velocity().magnitude());
+        for (Rigidbody* rb : items)
+            fastest = std::max(fastest, rb->velocity().magnitude());
     }
     EXPECT_LT(fastest, 10.0f) << "nothing may move faster than its fall from the top of the pile";
     int asleep = 0;
@@ -249,7 +255,8 @@ TEST_F(PhysicsBodyTest, AKinematicBodyPushesWhatItMovesInto) {
         world.step(world.time().fixedDeltaTime);
     }
     EXPECT_GT(resting->position().z, 1.2f) << "pushed along, ahead of the pusher";
-    EXPECT_GT(resting->position().z - 0.15f, pusher->transform().position().z + 0.1f - 0.02f) << "not run over";
+    EXPECT_GT(resting->position().z - 0.15f, pusher->transform().position().z + 0.1f - 0.02f)
+        << "not run over";
 }
 
 TEST_F(PhysicsBodyTest, SleepersWakeWhenTheirWorldChanges) {

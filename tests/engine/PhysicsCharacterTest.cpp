@@ -130,7 +130,7 @@ TEST_F(PhysicsCharacterTest, ClimbsStepsUpToTheStepOffsetAndNoHigher) {
         float height;
         bool climbs;
     };
-    const Case cases[] = {{0.05f, true}, {0.15f, true}, {0.25f, true}, {0.29f, true},
+    const Case cases[] = {{0.05f, true},  {0.15f, true}, {0.25f, true}, {0.29f, true},
                           {0.32f, false}, {0.4f, false}, {0.8f, false}};
     ASSERT_FLOAT_EQ(controller->stepOffset(), 0.3f);
     for (const Case& c : cases) {
@@ -198,8 +198,10 @@ TEST_F(PhysicsCharacterTest, WalksThroughTriggersAndDynamicBodiesButNotKinematic
     world.stepSeconds(1.0f, kFrame); // the item settles on the floor
     Vector3 itemRest = item->transform().position();
     walkFor({0, 0, 1}, 5.0f);
-    EXPECT_NEAR(position().z, 7.9f - kRadius - kSkin, 1e-3f) << "through the volume and the item, up to the door";
-    EXPECT_NEAR(Vector3::distance(item->transform().position(), itemRest), 0.0f, 1e-3f) << "the item was not pushed";
+    EXPECT_NEAR(position().z, 7.9f - kRadius - kSkin, 1e-3f)
+        << "through the volume and the item, up to the door";
+    EXPECT_NEAR(Vector3::distance(item->transform().position(), itemRest), 0.0f, 1e-3f)
+        << "the item was not pushed";
     EXPECT_NEAR(position().y, kRestHeight, 1e-3f);
     (void)itemBody;
 }
@@ -235,7 +237,8 @@ TEST_F(PhysicsCharacterTest, WalksOffALedgeAndLandsBelow) {
 
 TEST_F(PhysicsCharacterTest, CrossesTheSeamsOfAFloorLaidInTilesWithoutCatching) {
     // Flush tiles a little above the main floor; without a step offset nothing may lift it over a seam.
-    for (int i = 0; i < 12; ++i) box({0, 0.05f, 1.0f + 1.0f * static_cast<float>(i)}, {4, 0.1f, 1});
+    for (int i = 0; i < 12; ++i)
+        box({0, 0.05f, 1.0f + 1.0f * static_cast<float>(i)}, {4, 0.1f, 1});
     controller->transform().setPosition({0, kRestHeight + 0.1f, 1.0f});
     controller->setStepOffset(0.0f);
     settle();

@@ -18,7 +18,9 @@ namespace {
 class Dice {
 public:
     explicit Dice(uint64_t seed) : gen_(seed) {}
-    float range(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(gen_.next() >> 8) / 16777216.0f; }
+    float range(float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(gen_.next() >> 8) / 16777216.0f;
+    }
     Vector3 inCube(float half) { return {range(-half, half), range(-half, half), range(-half, half)}; }
     Quaternion rotation() { return Quaternion::euler(range(0, 360), range(0, 360), range(0, 360)); }
 
@@ -65,7 +67,9 @@ double minimise(const std::function<double(double)>& f) {
     return std::min({fa, fb, f(0.0), f(1.0)});
 }
 
-double pointBoxDistance(const WorldShape& box, Vector3 p) { return (closestPointOnBox(box, p) - p).magnitude(); }
+double pointBoxDistance(const WorldShape& box, Vector3 p) {
+    return (closestPointOnBox(box, p) - p).magnitude();
+}
 
 // The gap of a round shape (its core swept by t) to another shape, worked out as a 1-D search.
 double referenceGap(const WorldShape& round, const WorldShape& other) {
@@ -154,8 +158,10 @@ TEST(PhysicsGeometry, SweepsStopAtTheTargetGapAndNeverPassIt) {
                     // Had it been stopped, the whole motion would have come closer than the target somewhere.
                     float closest = kInfinity;
                     for (int k = 0; k <= 400; ++k)
-                        closest = std::min(closest, gapBetween(mover.translated(delta * (k / 400.0f)), obstacle));
-                    EXPECT_GT(closest, target - 2e-3f) << "types " << int(mt) << "/" << int(ot) << " case " << i;
+                        closest =
+                            std::min(closest, gapBetween(mover.translated(delta * (k / 400.0f)), obstacle));
+                    EXPECT_GT(closest, target - 2e-3f)
+                        << "types " << int(mt) << "/" << int(ot) << " case " << i;
                 }
             }
         }
@@ -177,7 +183,8 @@ TEST(PhysicsGeometry, AMoverAlreadyTouchingIsStoppedOnlyWhenClosingIn) {
 TEST(PhysicsGeometry, ManifoldsHoldRestingShapesLevel) {
     WorldShape floor = WorldShape::box({0, -0.5f, 0}, Mat3::identity(), {5, 0.5f, 5});
     // A cube with a long diagonal pointing nearly straight down.
-    WorldShape corner = WorldShape::box({0, 0.18f, 0}, Mat3::fromRotation(Quaternion::euler(35, 0, 45)), {0.1f, 0.1f, 0.1f});
+    WorldShape corner =
+        WorldShape::box({0, 0.18f, 0}, Mat3::fromRotation(Quaternion::euler(35, 0, 45)), {0.1f, 0.1f, 0.1f});
     struct Case {
         const char* name;
         WorldShape shape;
@@ -185,7 +192,8 @@ TEST(PhysicsGeometry, ManifoldsHoldRestingShapesLevel) {
         float separation;
     };
     Case cases[] = {
-        {"box flat", WorldShape::box({0, 0.099f, 0}, Mat3::fromRotation(Quaternion::euler(0, 30, 0)), {0.2f, 0.1f, 0.3f}),
+        {"box flat",
+         WorldShape::box({0, 0.099f, 0}, Mat3::fromRotation(Quaternion::euler(0, 30, 0)), {0.2f, 0.1f, 0.3f}),
          4, -0.001f},
         {"box on a corner", corner, 1, 0.18f - projectedRadius(corner, Vector3::up())},
         {"capsule lying", WorldShape::capsule({-0.2f, 0.05f, 0}, {0.2f, 0.05f, 0}, 0.05f), 2, 0.0f},
@@ -197,7 +205,8 @@ TEST(PhysicsGeometry, ManifoldsHoldRestingShapesLevel) {
         ASSERT_TRUE(collide(c.shape, floor, 0.02f, m)) << c.name;
         EXPECT_EQ(m.count, c.points) << c.name;
         EXPECT_NEAR(m.normal.y, -1.0f, 1e-4f) << c.name << ": the normal runs from the shape into the floor";
-        for (int i = 0; i < m.count; ++i) EXPECT_NEAR(m.points[i].separation, c.separation, 2e-3f) << c.name;
+        for (int i = 0; i < m.count; ++i)
+            EXPECT_NEAR(m.points[i].separation, c.separation, 2e-3f) << c.name;
         // The same pair the other way round mirrors the normal.
         Manifold back;
         ASSERT_TRUE(collide(floor, c.shape, 0.02f, back));
@@ -228,7 +237,8 @@ TEST(PhysicsGeometry, TheTreeFindsWhatAScanOfEveryBoxFinds) {
         for (int i = 0; i < size; ++i) {
             // Some piled on one spot, the rest scattered: both shapes of tree get built.
             Vector3 c = i % 4 == 0 ? Vector3{1, 1, 1} : dice.inCube(10.0f);
-            boxes.push_back(Aabb::around(c, {dice.range(0.05f, 2.0f), dice.range(0.05f, 2.0f), dice.range(0.05f, 2.0f)}));
+            boxes.push_back(
+                Aabb::around(c, {dice.range(0.05f, 2.0f), dice.range(0.05f, 2.0f), dice.range(0.05f, 2.0f)}));
             items.push_back({i, boxes.back()});
         }
         Bvh tree;
@@ -236,7 +246,8 @@ TEST(PhysicsGeometry, TheTreeFindsWhatAScanOfEveryBoxFinds) {
         ASSERT_EQ(tree.size(), static_cast<std::size_t>(size));
         for (int round = 0; round < 2; ++round) {
             for (int q = 0; q < 200; ++q) {
-                Aabb probe = Aabb::around(dice.inCube(10.0f), {dice.range(0.1f, 3.0f), dice.range(0.1f, 3.0f), dice.range(0.1f, 3.0f)});
+                Aabb probe = Aabb::around(dice.inCube(10.0f), {dice.range(0.1f, 3.0f), dice.range(0.1f, 3.0f),
+                                                               dice.range(0.1f, 3.0f)});
                 std::vector<int> found, expected;
                 tree.query(probe, [&](int id) { found.push_back(id); });
                 for (int i = 0; i < size; ++i)
@@ -249,7 +260,8 @@ TEST(PhysicsGeometry, TheTreeFindsWhatAScanOfEveryBoxFinds) {
                 std::vector<int> crossed, entered;
                 tree.raycast(o, d, reach, [&](int id, float&) { crossed.push_back(id); });
                 for (int i = 0; i < size; ++i)
-                    if (boxes[static_cast<std::size_t>(i)].rayEntry(o, safeInverse(d), reach) != kInfinity) entered.push_back(i);
+                    if (boxes[static_cast<std::size_t>(i)].rayEntry(o, safeInverse(d), reach) != kInfinity)
+                        entered.push_back(i);
                 std::sort(crossed.begin(), crossed.end());
                 ASSERT_EQ(crossed, entered) << "size " << size << " round " << round;
             }

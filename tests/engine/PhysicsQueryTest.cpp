@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Statics.hpp"
 #include "engine/data/Codec.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/physics/CharacterController.hpp"
@@ -20,7 +21,8 @@ class PhysicsQueryTest : public ::testing::Test {
 protected:
     PhysicsWorld& physics() { return world.system<PhysicsWorld>(); }
 
-    BoxCollider* box(Vector3 position, Vector3 size, Quaternion rotation = Quaternion::identity(), int layer = 0) {
+    BoxCollider* box(Vector3 position, Vector3 size, Quaternion rotation = Quaternion::identity(),
+                     int layer = 0) {
         GameObject* go = world.createGameObject("box");
         go->setLayer(layer);
         go->transform().setPositionAndRotation(position, rotation);
@@ -54,7 +56,9 @@ protected:
     World world;
 };
 
-bool holds(const std::vector<Collider*>& v, const Collider* c) { return std::find(v.begin(), v.end(), c) != v.end(); }
+bool holds(const std::vector<Collider*>& v, const Collider* c) {
+    return std::find(v.begin(), v.end(), c) != v.end();
+}
 
 } // namespace
 
@@ -68,8 +72,12 @@ TEST_F(PhysicsQueryTest, RaycastReportsPointNormalAndDistanceOnEachShape) {
     };
     Case cases[] = {
         {"box face", box({0, 0, 0}, {2, 2, 2}), {0, 0, -5}, {0, 0, 1}, 4.0f, {0, 0, -1}},
-        {"turned box", box({10, 0, 0}, {2, 2, 2}, Quaternion::euler(0, 0, 45)), {10, 5, 0}, {0, -1, 0},
-         5.0f - std::sqrt(2.0f), Vector3::zero()}, // an edge: either face's normal will do
+        {"turned box",
+         box({10, 0, 0}, {2, 2, 2}, Quaternion::euler(0, 0, 45)),
+         {10, 5, 0},
+         {0, -1, 0},
+         5.0f - std::sqrt(2.0f),
+         Vector3::zero()}, // an edge: either face's normal will do
         {"sphere", sphere({20, 0, 0}, 1.5f), {20, 0, 10}, {0, 0, -1}, 8.5f, {0, 0, 1}},
         {"capsule side", capsule({30, 0, 0}, 0.5f, 3.0f, 0), {30.5f, 5, 0}, {0, -1, 0}, 4.5f, {0, 1, 0}},
         {"capsule cap", capsule({40, 0, 0}, 0.5f, 3.0f, 0), {45, 0, 0}, {-1, 0, 0}, 3.5f, {1, 0, 0}},
@@ -114,8 +122,10 @@ TEST_F(PhysicsQueryTest, MaskDistanceAndTriggerFlagFilterHits) {
     };
     Case cases[] = {
         {"everything", kInfiniteDistance, LayerMask::everything(), QueryTriggerInteraction::Ignore, near},
-        {"masked past the near one", kInfiniteDistance, LayerMask::of(9), QueryTriggerInteraction::Ignore, far},
-        {"triggers when asked", kInfiniteDistance, LayerMask::of(0) , QueryTriggerInteraction::Collide, trigger},
+        {"masked past the near one", kInfiniteDistance, LayerMask::of(9), QueryTriggerInteraction::Ignore,
+         far},
+        {"triggers when asked", kInfiniteDistance, LayerMask::of(0), QueryTriggerInteraction::Collide,
+         trigger},
         {"triggers skipped", kInfiniteDistance, LayerMask::of(0), QueryTriggerInteraction::Ignore, nullptr},
         {"too short", 1.8f, LayerMask::everything(), QueryTriggerInteraction::Ignore, nullptr},
         {"just long enough", 1.9f, LayerMask::everything(), QueryTriggerInteraction::Ignore, near},
@@ -181,7 +191,8 @@ TEST_F(PhysicsQueryTest, CollidersFollowTheirTransformsAndProperties) {
 
     door->gameObject().setLayer(5);
     world.step(1.0f / 60);
-    EXPECT_EQ(cast({0, 0, 0}, {0, 0, 1}, kInfiniteDistance, LayerMask::of(0)), nullptr) << "the layer follows the object";
+    EXPECT_EQ(cast({0, 0, 0}, {0, 0, 1}, kInfiniteDistance, LayerMask::of(0)), nullptr)
+        << "the layer follows the object";
 }
 
 TEST_F(PhysicsQueryTest, DisabledInactiveAndDestroyedCollidersAreNotHit) {
@@ -233,16 +244,19 @@ TEST_F(PhysicsQueryTest, OverlapsFindWhatTheyTouch) {
         {"sphere on a box corner", physics().overlapSphere({0.7f, 0.7f, 0.7f}, 0.5f), {b}},
         {"sphere just off the corner", physics().overlapSphere({0.9f, 0.9f, 0.9f}, 0.6f), {}},
         {"sphere between", physics().overlapSphere({1.5f, 0, 0}, 1.05f), {b, s}},
-        {"turned box reaching the capsule", physics().overlapBox({0, 0, 1.9f}, {0.5f, 0.5f, 0.5f},
-                                                                  Quaternion::euler(45, 0, 0)), {c}},
+        {"turned box reaching the capsule",
+         physics().overlapBox({0, 0, 1.9f}, {0.5f, 0.5f, 0.5f}, Quaternion::euler(45, 0, 0)),
+         {c}},
         {"box missing all", physics().overlapBox({0, 3, 0}, {2, 0.4f, 2}), {}},
         {"triggers skipped", physics().overlapSphere({-3, 0, 0}, 0.2f), {}},
         {"triggers when asked",
-         physics().overlapSphere({-3, 0, 0}, 0.2f, LayerMask::everything(), QueryTriggerInteraction::Collide), {t}},
+         physics().overlapSphere({-3, 0, 0}, 0.2f, LayerMask::everything(), QueryTriggerInteraction::Collide),
+         {t}},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(k.found.size(), k.expected.size()) << k.name;
-        for (Collider* e : k.expected) EXPECT_TRUE(holds(k.found, e)) << k.name;
+        for (Collider* e : k.expected)
+            EXPECT_TRUE(holds(k.found, e)) << k.name;
     }
     EXPECT_TRUE(physics().checkSphere({3, 0.4f, 0}, 0.2f));
     EXPECT_FALSE(physics().checkSphere({3, 0.8f, 0}, 0.2f));
@@ -256,7 +270,8 @@ TEST_F(PhysicsQueryTest, OneColliderCanBeAskedOnItsOwn) {
     EXPECT_NEAR(hit.distance, 4.0f, 1e-5f);
     EXPECT_FALSE(b->raycast(Ray({0, 0, -5}, {0, 0, 1}), hit, 3.0f));
     EXPECT_EQ(b->closestPoint({5, 0.5f, 0}), (Vector3{1, 0.5f, 0}));
-    EXPECT_EQ(b->closestPoint({0.2f, 0.1f, 0}), (Vector3{0.2f, 0.1f, 0})) << "inside is its own closest point";
+    EXPECT_EQ(b->closestPoint({0.2f, 0.1f, 0}), (Vector3{0.2f, 0.1f, 0}))
+        << "inside is its own closest point";
     auto bounds = b->bounds();
     EXPECT_EQ(bounds.min, (Vector3{-1, -1, -1}));
     EXPECT_EQ(bounds.max, (Vector3{1, 1, 1}));
@@ -295,7 +310,8 @@ TEST(PhysicsSettings, ReadFromTheBuildSettings) {
     EXPECT_EQ(s.sleepThreshold, 0.01f);
     EXPECT_EQ(s.solverIterations, 12);
     EXPECT_TRUE(s.autoSyncTransforms);
-    EXPECT_TRUE(PhysicsSettings::fromJson(nlohmann::json::object(), "build.json").layersCollide(8, 9)) << "all by default";
+    EXPECT_TRUE(PhysicsSettings::fromJson(nlohmann::json::object(), "build.json").layersCollide(8, 9))
+        << "all by default";
 }
 
 TEST(PhysicsSettings, BadValuesNameTheFileAndTheKey) {
@@ -322,6 +338,32 @@ TEST(PhysicsSettings, BadValuesNameTheFileAndTheKey) {
             EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
         }
     }
+}
+
+TEST_F(PhysicsQueryTest, RaysSkipTheIgnoreRaycastLayerUnlessMasked) {
+    BoxCollider* hidden = box({0, 0, 2}, {1, 1, 0.2f}, Quaternion::identity(), 2);
+    BoxCollider* behind = box({0, 0, 4}, {1, 1, 0.2f});
+    EXPECT_EQ(cast({0, 0, 0}, {0, 0, 1}, kInfiniteDistance, kDefaultRaycastLayers), behind);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vector3{0, 0, 0}, Vector3{0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, behind) << "the default mask";
+    EXPECT_EQ(cast({0, 0, 0}, {0, 0, 1}, kInfiniteDistance, LayerMask::everything()), hidden);
+    EXPECT_EQ(Physics::overlapSphere({0, 0, 2}, 0.3f).size(), 1u) << "overlaps see every layer";
+}
+
+TEST_F(PhysicsQueryTest, NewWorldsStartFromTheDefaultSettings) {
+    PhysicsSettings s;
+    s.gravity = {0, -20, 0};
+    s.setLayerCollision(8, 9, false);
+    PhysicsWorld::setDefaultSettings(s);
+    {
+        World fresh;
+        EXPECT_EQ(fresh.system<PhysicsWorld>().gravity(), (Vector3{0, -20, 0}));
+        EXPECT_FALSE(fresh.system<PhysicsWorld>().layersCollide(9, 8));
+    }
+    Statics::resetAll();
+    World after;
+    EXPECT_EQ(after.system<PhysicsWorld>().gravity(), (Vector3{0, -9.81f, 0}));
 }
 
 TEST_F(PhysicsQueryTest, SettingsAppliedToTheWorldTakeEffect) {
@@ -366,7 +408,8 @@ TEST(PhysicsTypes, SceneFilesNameTheFieldsAsTheEditorDoes) {
         {"CapsuleCollider", R"({"radius": 0.1, "height": 0.6, "direction": 2})"},
         {"CharacterController", R"({"center": [0, 0.9, 0], "radius": 0.4, "height": 1.8, "skinWidth": 0.05,
                                   "stepOffset": 0.25, "slopeLimit": 50, "minMoveDistance": 0})"},
-        {"Rigidbody", R"({"mass": 2, "drag": 0.5, "angularDrag": 0.1, "useGravity": false, "isKinematic": true,
+        {"Rigidbody",
+         R"({"mass": 2, "drag": 0.5, "angularDrag": 0.1, "useGravity": false, "isKinematic": true,
                         "freezeRotation": true, "maxAngularVelocity": 20})"},
     };
     for (const Case& c : cases) {

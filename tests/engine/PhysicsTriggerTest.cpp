@@ -30,7 +30,8 @@ private:
     void note(const char* call, Collider& other) {
         std::string line = gameObject().name() + "." + call + "(" + other.gameObject().name() + ")";
         bool repeat = false;
-        for (auto it = journal.rbegin(); it != journal.rend() && it->find(".Stay(") != std::string::npos; ++it)
+        for (auto it = journal.rbegin(); it != journal.rend() && it->find(".Stay(") != std::string::npos;
+             ++it)
             repeat |= *it == line;
         if (!repeat) journal.push_back(line);
         if (also) also(call, other);
@@ -76,7 +77,8 @@ protected:
         return go;
     }
     void steps(int n) {
-        for (int i = 0; i < n; ++i) world.step(kStep);
+        for (int i = 0; i < n; ++i)
+            world.step(kStep);
     }
     void walk(GameObject* p, Vector3 delta, int n) {
         for (int i = 0; i < n; ++i) {
@@ -98,27 +100,31 @@ TEST_F(PhysicsTriggerTest, WalkingInStandingAndWalkingOut) {
     steps(2);
     EXPECT_EQ(take(), Lines{});
     walk(p, {0, 0, 0.1f}, 30); // into the room
-    EXPECT_EQ(take(), (Lines{"room.Enter(player)", "player.Enter(room)", "room.Stay(player)", "player.Stay(room)"}));
+    EXPECT_EQ(take(),
+              (Lines{"room.Enter(player)", "player.Enter(room)", "room.Stay(player)", "player.Stay(room)"}));
     steps(10);
     EXPECT_EQ(take(), (Lines{"room.Stay(player)", "player.Stay(room)"}));
     walk(p, {0, 0, 0.1f}, 60); // out past the far wall
-    EXPECT_EQ(take(), (Lines{"room.Stay(player)", "player.Stay(room)", "room.Exit(player)", "player.Exit(room)"}));
+    EXPECT_EQ(take(),
+              (Lines{"room.Stay(player)", "player.Stay(room)", "room.Exit(player)", "player.Exit(room)"}));
     steps(5);
     EXPECT_EQ(take(), Lines{});
 }
 
 TEST_F(PhysicsTriggerTest, CrossingTwoOverlappingVolumes) {
-    volume("hall", {0, 1, 3}, {4, 2, 3});  // z 1.5 .. 4.5
-    volume("door", {0, 1, 5}, {4, 2, 2});  // z 4 .. 6
+    volume("hall", {0, 1, 3}, {4, 2, 3}); // z 1.5 .. 4.5
+    volume("door", {0, 1, 5}, {4, 2, 2}); // z 4 .. 6
     GameObject* p = player({0, 1.1f, 0});
     steps(1);
     Lines seen;
     for (int i = 0; i < 90; ++i) {
         walk(p, {0, 0, 0.1f}, 1);
         for (auto& line : take())
-            if (line.rfind("player.", 0) == 0 && line.find(".Stay(") == std::string::npos) seen.push_back(line);
+            if (line.rfind("player.", 0) == 0 && line.find(".Stay(") == std::string::npos)
+                seen.push_back(line);
     }
-    EXPECT_EQ(seen, (Lines{"player.Enter(hall)", "player.Enter(door)", "player.Exit(hall)", "player.Exit(door)"}));
+    EXPECT_EQ(seen,
+              (Lines{"player.Enter(hall)", "player.Enter(door)", "player.Exit(hall)", "player.Exit(door)"}));
 }
 
 TEST_F(PhysicsTriggerTest, ABodyThrownThroughAVolume) {
@@ -140,7 +146,8 @@ TEST_F(PhysicsTriggerTest, ACarriedItemsTriggerFindsThePinSlot) {
         pin->transform().setPosition({0, 1, 0.2f * static_cast<float>(i)});
         world.step(kStep);
     }
-    EXPECT_EQ(take(), (Lines{"pinSlot.Enter(item)", "item.Enter(pinSlot)", "pinSlot.Stay(item)", "item.Stay(pinSlot)"}));
+    EXPECT_EQ(take(), (Lines{"pinSlot.Enter(item)", "item.Enter(pinSlot)", "pinSlot.Stay(item)",
+                             "item.Stay(pinSlot)"}));
 }
 
 TEST_F(PhysicsTriggerTest, TwoStaticCollidersNeverReport) {
@@ -163,7 +170,8 @@ TEST_F(PhysicsTriggerTest, ASwitchedOffColliderEndsItsOverlapsSilentlyAndReenter
     EXPECT_EQ(take(), Lines{}) << "no exit for a collider that left the simulation";
     p->getComponent<CharacterController>()->setEnabled(true);
     steps(2);
-    EXPECT_EQ(take(), (Lines{"room.Enter(player)", "player.Enter(room)", "room.Stay(player)", "player.Stay(room)"}));
+    EXPECT_EQ(take(),
+              (Lines{"room.Enter(player)", "player.Enter(room)", "room.Stay(player)", "player.Stay(room)"}));
     room->setActive(false);
     steps(2);
     room->setActive(true);
@@ -181,7 +189,8 @@ TEST_F(PhysicsTriggerTest, TurningATriggerSolidWhileOverlappingEndsTheOverlapWit
     EXPECT_EQ(take(), (Lines{"zone.Exit(item)", "item.Exit(zone)"}));
     it->getComponent<Collider>()->setIsTrigger(true);
     steps(1);
-    EXPECT_EQ(take(), (Lines{"zone.Enter(item)", "item.Enter(zone)"})) << "a trigger on the body's side counts as well";
+    EXPECT_EQ(take(), (Lines{"zone.Enter(item)", "item.Enter(zone)"}))
+        << "a trigger on the body's side counts as well";
 }
 
 TEST_F(PhysicsTriggerTest, DestroyingEitherSideInsideEndsTheOverlapWithoutACrash) {
@@ -191,7 +200,8 @@ TEST_F(PhysicsTriggerTest, DestroyingEitherSideInsideEndsTheOverlapWithoutACrash
     take();
     world.destroy(it);
     steps(3);
-    EXPECT_EQ(take(), (Lines{"room.Stay(item)", "item.Stay(room)"})) << "the step before the end of the frame still saw it";
+    EXPECT_EQ(take(), (Lines{"room.Stay(item)", "item.Stay(room)"}))
+        << "the step before the end of the frame still saw it";
     GameObject* other = item({0, 1, 0}, true);
     steps(2);
     take();

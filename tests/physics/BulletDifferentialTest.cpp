@@ -26,7 +26,9 @@ constexpr float kDistanceTolerance = 1e-4f;
 class Dice {
 public:
     explicit Dice(uint64_t seed) : gen_(seed) {}
-    float range(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(gen_.next() >> 8) / 16777216.0f; }
+    float range(float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(gen_.next() >> 8) / 16777216.0f;
+    }
     int pick(int n) { return static_cast<int>(gen_.next() % static_cast<uint32_t>(n)); }
     Vector3 inCube(float half) { return {range(-half, half), range(-half, half), range(-half, half)}; }
     Vector3 direction() {
@@ -48,8 +50,8 @@ struct Solid {
     enum Kind { Box, Sphere, Capsule } kind;
     Vector3 center;
     Quaternion rotation;
-    Vector3 half;    // box
-    float radius;    // sphere, capsule
+    Vector3 half;      // box
+    float radius;      // sphere, capsule
     float halfSegment; // capsule, along local axis `axis`
     int axis;
     Collider* collider;
@@ -78,7 +80,9 @@ struct Solid {
     }
 };
 
-btVector3 bt(Vector3 v) { return btVector3(v.x, v.y, v.z); }
+btVector3 bt(Vector3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
 
 // Bullet's signed distance between a convex shape and a collision object (negative when they overlap),
 // with the unit direction from the object toward the shape.
@@ -86,7 +90,8 @@ btScalar shapeDistance(const btConvexShape& shape, const btTransform& pose, cons
                        btVector3& normal) {
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver depth;
-    btGjkPairDetector gjk(&shape, static_cast<const btConvexShape*>(object.getCollisionShape()), &simplex, &depth);
+    btGjkPairDetector gjk(&shape, static_cast<const btConvexShape*>(object.getCollisionShape()), &simplex,
+                          &depth);
     btGjkPairDetector::ClosestPointInput input;
     input.m_transformA = pose;
     input.m_transformB = object.getWorldTransform();
@@ -123,10 +128,10 @@ bool firstContact(const btCollisionObject& object, const btVector3& from, const 
 
 class ReferenceWorld {
 public:
-    ReferenceWorld()
-        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {}
+    ReferenceWorld() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {}
     ~ReferenceWorld() {
-        for (auto& o : objects_) world_.removeCollisionObject(o.get());
+        for (auto& o : objects_)
+            world_.removeCollisionObject(o.get());
     }
 
     void add(const Solid& s, int index) {
@@ -147,8 +152,8 @@ public:
         }
         auto object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(shape.get());
-        object->setWorldTransform(btTransform(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w),
-                                              bt(s.center)));
+        object->setWorldTransform(
+            btTransform(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w), bt(s.center)));
         object->setUserIndex(index);
         world_.addCollisionObject(object.get());
         shapes_.push_back(std::move(shape));
@@ -286,7 +291,8 @@ TEST(BulletDifferential, RandomRaysAgreeOnHitColliderAndDistance) {
             // Half the rays aim near some solid, so hits, grazes and near misses are all common.
             Vector3 dir = dice.direction();
             if (dice.pick(2) == 0) {
-                const Solid& target = solids[static_cast<std::size_t>(dice.pick(static_cast<int>(solids.size())))];
+                const Solid& target =
+                    solids[static_cast<std::size_t>(dice.pick(static_cast<int>(solids.size())))];
                 Vector3 aim = target.center + dice.inCube(1.5f) - origin;
                 if (aim.magnitude() > 1e-3f) dir = aim.normalized();
             }
@@ -309,8 +315,8 @@ TEST(BulletDifferential, RandomRaysAgreeOnHitColliderAndDistance) {
             Collider* expected = theirs >= 0 ? solids[static_cast<std::size_t>(theirs)].collider : nullptr;
             ++compared;
             hits += expected != nullptr;
-            ASSERT_EQ(mine.collider, expected) << "scene " << scene << " ray " << r << " from " << origin << " along "
-                                               << dir << " for " << length;
+            ASSERT_EQ(mine.collider, expected) << "scene " << scene << " ray " << r << " from " << origin
+                                               << " along " << dir << " for " << length;
             if (expected) {
                 ASSERT_NEAR(mine.distance, theirDistance, kDistanceTolerance)
                     << "scene " << scene << " ray " << r << " from " << origin << " along " << dir << " kind "
@@ -381,11 +387,13 @@ TEST(BulletDifferential, OverlapQueriesAgreeOnEveryCollider) {
                 btScalar d = shapeDistance(*shape, pose, reference.object(i), n);
                 if (std::fabs(d) < 1e-3) continue; // touching: either answer is right
                 bool expected = d < 0;
-                bool found = std::find(mine.begin(), mine.end(), solids[static_cast<std::size_t>(i)].collider) != mine.end();
+                bool found = std::find(mine.begin(), mine.end(),
+                                       solids[static_cast<std::size_t>(i)].collider) != mine.end();
                 ++decided;
                 overlapping += expected;
-                ASSERT_EQ(found, expected) << "scene " << scene << " query " << q << " solid " << i << " kind "
-                                           << solids[static_cast<std::size_t>(i)].kind << " distance " << d;
+                ASSERT_EQ(found, expected)
+                    << "scene " << scene << " query " << q << " solid " << i << " kind "
+                    << solids[static_cast<std::size_t>(i)].kind << " distance " << d;
             }
         }
     }
