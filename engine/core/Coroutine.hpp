@@ -1,5 +1,5 @@
 #pragma once
-// The standard coroutine header where the library has it; the Technical Specification one otherwise
+// The standard coroutine header where the library has it; the older experimental one otherwise
 // (the web toolchain's libc++ ships only <experimental/coroutine>). Use engine::coro:: everywhere.
 #if __has_include(<coroutine>)
 #include <coroutine>
