@@ -3,12 +3,28 @@
 #include "game/audio/GameAudioTypes.hpp"
 #include "game/flow/FlowScenarioCommands.hpp"
 #include "game/flow/FlowTypes.hpp"
+#include "game/mirror/WorldTypes.hpp"
+#include "game/player/InteractionTypes.hpp"
+#include "game/player/PlayScenarioCommands.hpp"
+#include "game/services/AdScenarioCommands.hpp"
 #include "game/services/ServicesTypes.hpp"
+#include "game/ui/HudTypes.hpp"
+#include "game/ui/MenuScenarioCommands.hpp"
+#include "game/ui/MenuTypes.hpp"
 
 void registerGameTypes() {
     registerFlowTypes();
     registerServicesTypes();
     registerGameAudioTypes();
+    registerMenuTypes();
+    registerHudTypes();
+    registerWorldTypes();
+    registerInteractionTypes();
 }
 
-void registerGameScenarioCommands() { registerFlowScenarioCommands(); }
+void registerGameScenarioCommands() {
+    registerFlowScenarioCommands();
+    registerMenuScenarioCommands();
+    registerAdScenarioCommands();
+    registerPlayScenarioCommands();
+}

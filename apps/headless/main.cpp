@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -20,6 +21,7 @@
 #include "engine/storage/FilePrefsBackend.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "game/GameTypes.hpp"
+#include "game/flow/GameSettings.hpp"
 
 namespace {
 
@@ -34,6 +36,7 @@ struct Options {
     std::string scenario;
     bool quiet = false;
     bool listCommands = false;
+    std::vector<std::string> settings; // "POINTER=VALUE" overrides of content/settings.json
 };
 
 const char* const usageText =
@@ -46,6 +49,7 @@ const char* const usageText =
     "  --data DIR           data folder: preferences and logs (default ./data)\n"
     "  --content DIR        content folder (default: the source tree's content/)\n"
     "  --scenario FILE      run a scenario script instead (see docs/scenarios.md)\n"
+    "  --set POINTER=VALUE  override a setting, e.g. --set /ads/fillRate=0.5 (repeatable)\n"
     "  --quiet              no trace on stdout, only failures on stderr\n"
     "  --commands           list the scenario commands\n";
 
@@ -79,6 +83,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--data") o.dataDir = value();
         else if (a == "--content") o.contentDir = value();
         else if (a == "--scenario") o.scenario = value();
+        else if (a == "--set") o.settings.emplace_back(value());
         else if (a == "--quiet") o.quiet = true;
         else if (a == "--commands") o.listCommands = true;
         else if (a == "--help" || a == "-h") {
@@ -99,6 +104,8 @@ void setUpPlatform(const Options& o) {
     if (!o.contentDir.empty()) engine::Content::setRoot(o.contentDir);
     engine::Prefs::setBackend(std::make_unique<engine::FilePrefsBackend>(o.dataDir + "/prefs.json"));
     engine::Random::initState(o.seed);
+    for (const std::string& assignment : o.settings)
+        if (!GameSettings::setFromText(assignment)) usageError("--set needs POINTER=VALUE, got \"" + assignment + "\"");
     if (o.quiet) {
         engine::Log::setConsoleMinLevel(engine::LogLevel::Error);
         return;

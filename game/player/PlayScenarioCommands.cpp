@@ -1,0 +1,3 @@
+#include "game/player/PlayScenarioCommands.hpp"
+
+void registerPlayScenarioCommands() {}

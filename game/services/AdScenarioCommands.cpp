@@ -1,0 +1,3 @@
+#include "game/services/AdScenarioCommands.hpp"
+
+void registerAdScenarioCommands() {}

@@ -1,0 +1,3 @@
+#include "game/ui/MenuScenarioCommands.hpp"
+
+void registerMenuScenarioCommands() {}
