@@ -1,5 +1,6 @@
 #include "game/GameTypes.hpp"
 
+#include "engine/platform/EngineModules.hpp"
 #include "game/audio/GameAudioTypes.hpp"
 #include "game/flow/FlowScenarioCommands.hpp"
 #include "game/flow/FlowTypes.hpp"
@@ -27,4 +28,10 @@ void registerGameScenarioCommands() {
     registerMenuScenarioCommands();
     registerAdScenarioCommands();
     registerPlayScenarioCommands();
+}
+
+void setUpGame() {
+    engine::setUpEngineModules();
+    engine::applyBuildSettings();
+    registerGameTypes();
 }

@@ -7,3 +7,7 @@ void registerGameTypes();
 // The game's scenario commands and expectations (game states, the back key, design events, settings).
 // Call before a ScenarioRunner starts, and before listing the commands.
 void registerGameScenarioCommands();
+
+// What every front end does once the content folder, the data folder and the preferences backend are set
+// and before the first scene loads: engine modules, the build settings they read, the game's types.
+void setUpGame();

@@ -13,6 +13,7 @@
 #include "DesktopWindow.hpp"
 #include "engine/audio/AudioBackend.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/EngineModules.hpp"
 #include "engine/render/Picture.hpp"
@@ -23,12 +24,13 @@
 #include "engine/scene/World.hpp"
 #include "engine/storage/FilePrefsBackend.hpp"
 #include "engine/storage/Prefs.hpp"
+#include "game/GameTypes.hpp"
 
 namespace {
 
 struct Options {
     desktop::WindowOptions window;
-    std::string scene = "demo/DemoRoom";
+    std::string scene = "0"; // the game from its first scene
     int maxFps = 0; // 0: as fast as vsync allows
     int frames = 0; // 0: until the window closes
     std::string screenshot;
@@ -38,7 +40,7 @@ struct Options {
 
 const char* const usageText =
     "usage: vitrak_desktop [options]\n"
-    "  --scene PATH|INDEX   scene to open (default demo/DemoRoom; a number is a build index)\n"
+    "  --scene PATH|INDEX   scene to open (default 0, the game; demo/DemoRoom is the renderer's demo)\n"
     "  --size WxH           window size (default 1280x720)\n"
     "  --fullscreen         start fullscreen (F11 or Alt+Enter toggles)\n"
     "  --no-vsync           do not wait for the display\n"
@@ -161,7 +163,8 @@ int run(const Options& o) {
     engine::Prefs::setBackend(std::make_unique<engine::FilePrefsBackend>(o.dataDir + "/prefs.json"));
     if (engine::isAudioBackendAvailable(engine::AudioBackendKind::OpenAL))
         engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
-    engine::setUpEngineModules();
+    setUpGame();
+    engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     demo::DemoViewer::registerType();
 
     engine::World world;

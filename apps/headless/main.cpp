@@ -96,12 +96,11 @@ Options parse(int argc, char** argv) {
 
 void setUpPlatform(const Options& o) {
     engine::Statics::resetAll();
-    engine::setUpEngineModules();
-    engine::registerUiScenarioCommands();
-    registerGameTypes();
-    registerGameScenarioCommands();
     engine::Application::setPersistentDataPath(o.dataDir);
     if (!o.contentDir.empty()) engine::Content::setRoot(o.contentDir);
+    setUpGame();
+    engine::registerUiScenarioCommands();
+    registerGameScenarioCommands();
     engine::Prefs::setBackend(std::make_unique<engine::FilePrefsBackend>(o.dataDir + "/prefs.json"));
     engine::Random::initState(o.seed);
     for (const std::string& assignment : o.settings)

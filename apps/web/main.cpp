@@ -1,6 +1,7 @@
 // The web front end: the engine in a browser tab, drawing through WebGL2 onto the page's canvas, fed by
 // touches, the mouse and keys, keeping preferences in localStorage and sound on Web Audio through OpenAL.
 // The page (site/index.html) shows the loading bar until the first frame is drawn.
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "WebInput.hpp"
 #include "engine/audio/AudioBackend.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/EngineModules.hpp"
@@ -23,6 +25,7 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/storage/Prefs.hpp"
+#include "game/GameTypes.hpp"
 
 namespace {
 
@@ -51,7 +54,7 @@ std::string sceneFromAddress() {
     char* text = vitrakSceneParameter();
     std::string scene = text ? text : "";
     std::free(text);
-    return scene.empty() ? "demo/DemoRoom" : scene;
+    return scene.empty() ? "Scenes/Boot" : scene; // the game, unless the page asks for a scene
 }
 
 // The page's stats, read by the browser tests and the frame-time measurement.
@@ -134,7 +137,8 @@ int main() {
     engine::Application::setPersistentDataPath("/data");
     engine::Prefs::setBackend(std::make_unique<web::LocalStoragePrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
-    engine::setUpEngineModules();
+    setUpGame();
+    engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     demo::DemoViewer::registerType();
 
     app.world = std::make_unique<engine::World>();

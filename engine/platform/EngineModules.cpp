@@ -8,6 +8,10 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/RenderTypes.hpp"
 #include "engine/ui/UiTypes.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/data/Codec.hpp"
+#include "engine/scene/BuildSettings.hpp"
+#include "engine/scene/Content.hpp"
 
 namespace engine {
 
@@ -28,6 +32,16 @@ void setUpEngineModules() {
     registerAudioTypes();
     registerRenderTypes();
     WorldPointer::setResolver(colliderUnderPointer);
+}
+
+void applyBuildSettings() {
+    const nlohmann::json& physics = BuildSettings::get().physics();
+    if (physics.is_null()) return;
+    try {
+        PhysicsWorld::setDefaultSettings(PhysicsSettings::fromJson(physics, BuildSettings::fileName));
+    } catch (const LoadError& e) {
+        Log::errorf("build settings: ", e.what());
+    }
 }
 
 } // namespace engine

@@ -7,4 +7,9 @@ namespace engine {
 // ends call it once before the first scene loads (and again after Statics::resetAll).
 void setUpEngineModules();
 
+// Applies what the content's build settings configure for the modules (physics: gravity, layer matrix,
+// thresholds) to every World created afterwards. Front ends call it once the content folder is known.
+// A bad value is logged with the file and key, and the defaults stay.
+void applyBuildSettings();
+
 } // namespace engine

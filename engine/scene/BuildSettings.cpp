@@ -77,7 +77,7 @@ std::string BuildSettings::sceneName(const std::string& path) {
 BuildSettings BuildSettings::parse(const json& document, const std::string& file) {
     ReadContext ctx(file);
     if (!document.is_object()) ctx.fail("expected an object with \"scenes\"");
-    checkKeys(document, {"scenes", "tags", "layers"}, ctx);
+    checkKeys(document, {"scenes", "tags", "layers", "physics"}, ctx);
     BuildSettings out;
     {
         Step step(ctx, "scenes");
@@ -120,6 +120,11 @@ BuildSettings BuildSettings::parse(const json& document, const std::string& file
             Step name(ctx, "name");
             out.layers_[layer] = readName(required(entry, "name", ctx), ctx);
         }
+    }
+    if (const json* physics = codec::member(document, "physics")) {
+        Step step(ctx, "physics");
+        if (!physics->is_object()) ctx.fail("expected an object of physics settings");
+        out.physics_ = *physics;
     }
     return out;
 }

@@ -40,10 +40,14 @@ public:
     const std::string& layerName(int index) const;
 
     static std::string sceneName(const std::string& path);
+    // The "physics" object as written (null when absent); the physics module reads it at boot.
+    const nlohmann::json& physics() const { return physics_; }
+    static constexpr const char* fileName = "build.json";
 
 private:
     std::vector<SceneEntry> scenes_;
     std::vector<std::string> tags_;
+    nlohmann::json physics_;
     std::vector<std::string> layers_ = std::vector<std::string>(32);
 };
 

@@ -48,7 +48,7 @@ GameObject* World::createGameObject(const std::string& name, Transform* parent) 
     if (parent) {
         go->transform_->setParent(parent, false);
     }
-    if (batchDepth_ > 0) {
+    if (!batchStarts_.empty()) {
         go->inBatch_ = true;
         batchObjects_.push_back(go);
     }
@@ -225,11 +225,12 @@ void World::deactivate(GameObject& g) {
     }
 }
 
-void World::beginBatch() { ++batchDepth_; }
+void World::beginBatch() { batchStarts_.push_back(batchObjects_.size()); }
 
 void World::commitBatch() {
-    if (batchDepth_ == 0) return;
-    if (--batchDepth_ > 0) return;
+    if (batchStarts_.empty()) return;
+    batchStarts_.pop_back();
+    if (!batchStarts_.empty()) return; // the enclosing batch wakes them, or frees them
     std::vector<GameObject*> created = std::move(batchObjects_);
     batchObjects_.clear();
     for (GameObject* g : created) g->inBatch_ = false;
@@ -238,10 +239,11 @@ void World::commitBatch() {
 }
 
 void World::abortBatch() {
-    if (batchDepth_ == 0) return;
-    batchDepth_ = 0;
-    std::vector<GameObject*> created = std::move(batchObjects_);
-    batchObjects_.clear();
+    if (batchStarts_.empty()) return;
+    const auto start = static_cast<std::ptrdiff_t>(batchStarts_.back());
+    batchStarts_.pop_back();
+    std::vector<GameObject*> created(batchObjects_.begin() + start, batchObjects_.end());
+    batchObjects_.erase(batchObjects_.begin() + start, batchObjects_.end());
     // Nothing was woken, so nothing is told: free the objects as if they never were.
     for (GameObject* g : created) {
         g->dead_ = true;

@@ -110,11 +110,12 @@ public:
     int activeSceneHandle() const { return activeScene_; }
     void setActiveSceneHandle(int handle) { activeScene_ = handle; }
     // Objects created while a batch is open get no awake/onEnable until it commits; an aborted batch is
-    // freed without any hook, so a failed load leaves nothing behind. Batches nest.
+    // freed without any hook, so a failed load leaves nothing behind. Batches nest: aborting an inner batch
+    // frees only what it created, and committing one hands its objects to the enclosing batch.
     void beginBatch();
     void commitBatch();
     void abortBatch();
-    bool inBatch() const { return batchDepth_ > 0; }
+    bool inBatch() const { return !batchStarts_.empty(); }
 
     // --- screen ---
     int screenWidth() const { return screenWidth_; }
@@ -153,7 +154,8 @@ private:
     std::vector<std::function<void()>> endOfFrame_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
     std::vector<GameObject*> batchObjects_;
-    int batchDepth_ = 0;
+    // Where each open batch's objects begin in batchObjects_, outermost first.
+    std::vector<size_t> batchStarts_;
     int activeScene_ = 1;
     int screenWidth_ = 1920;
     int screenHeight_ = 1080;

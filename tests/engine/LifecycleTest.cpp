@@ -190,3 +190,30 @@ TEST_F(LifecycleTest, WorldPoseFollowsParent) {
     parent->transform().setParent(&child->transform());
     EXPECT_EQ(parent->transform().parent(), nullptr);
 }
+
+TEST_F(LifecycleTest, NestedBatchAbortFreesOnlyItsOwnObjects) {
+    world.beginBatch();
+    addRecorder(world.createGameObject("outer"), "outer");
+    world.beginBatch();
+    addRecorder(world.createGameObject("failed"), "failed");
+    world.abortBatch();
+    world.beginBatch();
+    addRecorder(world.createGameObject("inner"), "inner");
+    world.commitBatch();
+    EXPECT_TRUE(take().empty()) << "nothing wakes while the outer batch is open";
+    EXPECT_EQ(world.find("failed"), nullptr);
+    world.commitBatch();
+    EXPECT_EQ(take(), (std::vector<std::string>{"outer.awake", "outer.onEnable", "inner.awake", "inner.onEnable"}));
+
+    world.beginBatch();
+    addRecorder(world.createGameObject("gone"), "gone");
+    world.beginBatch();
+    addRecorder(world.createGameObject("gone-too"), "gone-too");
+    world.commitBatch();
+    world.abortBatch();
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(world.find("gone"), nullptr);
+    EXPECT_EQ(world.find("gone-too"), nullptr);
+    EXPECT_NE(world.find("outer"), nullptr);
+    EXPECT_FALSE(world.inBatch());
+}

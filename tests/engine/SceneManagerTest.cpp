@@ -274,6 +274,7 @@ TEST(BuildSettingsTest, AFaultyTableNamesThePlace) {
         {R"({"scenes": [], "layers": [{"index": 3, "name": "X"}, {"index": 3, "name": "Y"}]})", "/layers/1/index",
          "layer 3 is named twice"},
         {R"({"scenes": [], "tags": ["A", 3]})", "/tags/1", "expected a string"},
+        {R"({"scenes": [], "physics": [0, -9.81, 0]})", "/physics", "expected an object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

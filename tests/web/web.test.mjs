@@ -97,7 +97,7 @@ describe('web build in Chromium', () => {
   });
 
   test('loads and draws its first frame', async () => {
-    await page.goto(`${origin}/index.html`);
+    await page.goto(`${origin}/index.html?scene=demo/DemoRoom`);
     await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: 60000 });
     const stats = await page.evaluate(() => window.vitrakStats);
     console.log(`first frame ${stats.firstFrameMs.toFixed(0)} ms after page start, ${stats.width}x${stats.height}, ${stats.drawCalls} draw calls`);
