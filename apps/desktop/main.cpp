@@ -15,7 +15,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/platform/Application.hpp"
-#include "engine/platform/EngineModules.hpp"
 #include "engine/render/Picture.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"

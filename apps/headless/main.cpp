@@ -11,7 +11,6 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Statics.hpp"
 #include "engine/platform/Application.hpp"
-#include "engine/platform/EngineModules.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "engine/platform/Trace.hpp"
 #include "engine/ui/UiScenarioCommands.hpp"

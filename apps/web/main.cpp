@@ -17,7 +17,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/platform/Application.hpp"
-#include "engine/platform/EngineModules.hpp"
+#include "engine/platform/Trace.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
@@ -68,6 +68,18 @@ EM_JS(void, vitrakReportStats, (int frames, double stepMsMean, int width, int he
     s.drawCalls = drawCalls;
     if (frames === 1 && Module.onFirstFrame) Module.onFirstFrame();
 });
+
+// The trace (state changes, design events, scene loads) as window.vitrakTrace, for the browser tests.
+EM_JS(void, vitrakTraceLine, (const char* line), {
+    (window.vitrakTrace || (window.vitrakTrace = [])).push(JSON.parse(UTF8ToString(line)));
+});
+
+void traceToPage() {
+    engine::Trace::setSink([](const nlohmann::json& line) { vitrakTraceLine(line.dump().c_str()); });
+    engine::SceneManager::sceneLoaded().add([](engine::Scene scene) {
+        engine::Trace::emit("scene", {{"index", scene.buildIndex}, {"path", scene.path}});
+    });
+}
 
 void reportFrame(double stepMs) {
     app.stepMsTotal += stepMs;
@@ -138,6 +150,7 @@ int main() {
     engine::Prefs::setBackend(std::make_unique<web::LocalStoragePrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
+    traceToPage();
     engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     demo::DemoViewer::registerType();
 
