@@ -191,7 +191,9 @@ Vector3 closestOnSegmentToBox(Vector3 l0, Vector3 l1, Vector3 h) {
             if (t > 0.0f && t < 1.0f) breaks[count++] = t;
         }
     }
-    std::sort(breaks, breaks + count);
+    // Eight values at most: an insertion sort (std::sort here trips a false -Warray-bounds in GCC 12).
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && breaks[j - 1] > breaks[j]; --j) std::swap(breaks[j - 1], breaks[j]);
     float bestT = 0.0f, bestF = kInfinity;
     for (int k = 0; k + 1 < count; ++k) {
         float lo = breaks[k], hi = breaks[k + 1];

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/data/Reflection.hpp"
+#include "game/services/AdmobAdManager.hpp"
 #include "game/services/FBInitializer.hpp"
 #include "game/services/FirebaseAdmobPaidAdEvents.hpp"
 #include "game/services/GAHandler.hpp"
@@ -14,5 +15,6 @@ void registerServicesTypes() {
         engine::TypeRegistry::add<GAHandler>("GAHandler");
         engine::TypeRegistry::add<FirebaseAdmobPaidAdEvents>("FirebaseAdmobPaidAdEvents");
         engine::TypeRegistry::add<FBInitializer>("FBInitializer");
+        engine::TypeRegistry::add<AdmobAdManager>("AdmobAdManager");
     });
 }

@@ -1,3 +1,4 @@
 #pragma once
-// Registers the analytics components (GAHandler, FirebaseAdmobPaidAdEvents, FBInitializer). Idempotent.
+// Registers the analytics and ad components (GAHandler, FirebaseAdmobPaidAdEvents, FBInitializer,
+// AdmobAdManager). Idempotent.
 void registerServicesTypes();

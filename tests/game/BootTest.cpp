@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "engine/storage/Prefs.hpp"
 #include "game/GameTypes.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/audio/SoundsManager.hpp"
@@ -18,6 +19,7 @@ class BootTest : public GameTest {
 protected:
     BootTest() {
         registerGameTypes();
+        engine::Prefs::setInt("GDPR", 1); // consent given at an earlier start: the splash goes on at once
         engine::SceneManager::loadScene(0);
         frames(1); // the frame that switches
     }
@@ -56,7 +58,10 @@ TEST_F(BootTest, TheSplashWaitsThenTheMainMenuReplacesTheFirstScene) {
     for (const char* manager : {"GameStateManager", "AudioManager", "SoundsManager", "FBInitializer"})
         EXPECT_TRUE(world.find(manager)) << manager << " survives the load";
     EXPECT_EQ(GameStateManager::Instance->stateStack(), std::vector<GameState>{GameState::MAINMENU});
-    EXPECT_EQ(designEvents(), (std::vector<std::string>{"Facebook:Initialized", "Facebook:ActivateApp"}));
+    std::vector<std::string> social;
+    for (const std::string& e : designEvents())
+        if (e.rfind("Facebook:", 0) == 0) social.push_back(e);
+    EXPECT_EQ(social, (std::vector<std::string>{"Facebook:Initialized", "Facebook:ActivateApp"}));
     EXPECT_FLOAT_EQ(Utilities::EnemySpawnTime, 20.0f);
     EXPECT_FALSE(log.contains(engine::LogLevel::Error, "")) << "booting logs no error";
 }

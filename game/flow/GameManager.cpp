@@ -1,0 +1,230 @@
+#include "game/flow/GameManager.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/scene/Time.hpp"
+#include "engine/scene/World.hpp"
+#include "engine/storage/Prefs.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/flow/GameStateManager.hpp"
+#include "game/flow/PreferenceHandler.hpp"
+#include "game/flow/PuzzleEvents.hpp"
+#include "game/flow/StaticManager.hpp"
+#include "game/flow/UiManager.hpp"
+#include "game/mirror/SceneSwitchEffect.hpp"
+#include "game/player/DiscPuzzleDoor.hpp"
+#include "game/services/GAHandler.hpp"
+#include "game/flow/Interstitial.hpp"
+
+namespace {
+const engine::StaticReset gameManagerReset("game.GameManager", [] { GameManager::resetToLaunchDefaults(); });
+
+// The puzzle door opens in the mirror world once the saved progress is past the disc stage.
+constexpr int PuzzleDoorUnlockStep = 3;
+
+// "WAIT,WIN" from a scene's event list ("2,false"); a plain number is a failure after that wait, the one
+// ending the scenes configure (the pursuer's catch).
+void callEndFromArg(GameManager& manager, const engine::MethodArg& arg) {
+    float wait = 0.0f;
+    bool win = false;
+    if (const float* f = std::get_if<float>(&arg)) wait = *f;
+    else if (const int* i = std::get_if<int>(&arg)) wait = static_cast<float>(*i);
+    else if (const std::string* s = std::get_if<std::string>(&arg)) {
+        std::size_t comma = s->find(',');
+        wait = std::strtof(s->c_str(), nullptr);
+        if (comma != std::string::npos) win = s->compare(comma + 1, std::string::npos, "true") == 0;
+    }
+    manager.CallEnd(wait, win);
+}
+} // namespace
+
+void GameManager::resetToLaunchDefaults() {
+    Instance = nullptr;
+    needlePos = 0;
+    PuzzleEvents::resetToLaunchDefaults();
+}
+
+void PuzzleEvents::resetToLaunchDefaults() {
+    puzzleStart.clear();
+    puzzleEnd.clear();
+}
+
+void GameManager::reflect(engine::TypeBuilder<GameManager>& t) {
+    t.base<engine::Component>();
+    t.field("Player", &GameManager::Player);
+    t.field("uiManager", &GameManager::uiManager);
+    t.field("playerCam", &GameManager::playerCam);
+    t.field("FailEndCinematic", &GameManager::FailEndCinematic);
+    t.field("CrossHair", &GameManager::CrossHair);
+    t.field("mirrorCamera", &GameManager::mirrorCamera);
+    t.field("mirrorEffectCamera", &GameManager::mirrorEffectCamera);
+    t.field("PuzzleDoor", &GameManager::PuzzleDoor);
+    t.field("CageDoorAnim", &GameManager::CageDoorAnim);
+    t.field("CageCam", &GameManager::CageCam);
+    t.field("IntroScene", &GameManager::IntroScene);
+    t.method("EndIntroScene", &GameManager::EndIntroScene);
+    t.method("PuzzleStart", &GameManager::PuzzleStart);
+    t.method("PuzzleEnd", &GameManager::PuzzleEnd);
+    t.method("RedCrossHair", &GameManager::RedCrossHair);
+    t.method("WhiteCrossHair", &GameManager::WhiteCrossHair);
+    t.method("TimeStop", &GameManager::TimeStop);
+    t.method("TimeStart", &GameManager::TimeStart);
+    t.method("SwitchScene", &GameManager::SwitchScene);
+    t.methodWith("CallEnd", callEndFromArg);
+    t.method("completeCall", &GameManager::completeCall);
+    t.method("FailCall", &GameManager::FailCall);
+    t.method("DialerEnd", &GameManager::DialerEnd);
+    t.method("CageDoorAnimator", &GameManager::CageDoorAnimator);
+    t.method("ResetData", &GameManager::ResetData);
+    t.method("ResetDataOnFail", &GameManager::ResetDataOnFail);
+    t.method("RestartGame", &GameManager::RestartGame);
+    t.method("RestartGamePlay", &GameManager::RestartGamePlay);
+    t.method("HomeScreenGame", &GameManager::HomeScreenGame);
+}
+
+void GameManager::awake() {
+    // A controller whose scene has been unloaded is gone, and its reference with it.
+    if (!Instance) Instance = this;
+    engine::Time::setTimeScale(1.0f);
+    StaticManager& worldState = StaticManager::Instance();
+    if (!worldState.isRealWorld && PuzzleDoor && PreferenceHandler::currentPuzzle() >= PuzzleDoorUnlockStep)
+        PuzzleDoor->isLocked = false;
+    if (PreferenceHandler::isIntroComplete() == 0 && worldState.isRealWorld && IntroScene) {
+        IntroScene->setActive(true);
+        SetInterfaceShown(false);
+        if (Player) Player->setActive(false);
+        PreferenceHandler::isIntroComplete(1);
+        invoke("EndIntroScene", IntroSceneDuration);
+        return;
+    }
+    if (IntroScene) EndIntroScene();
+}
+
+void GameManager::start() { StaticManager::Instance(); }
+
+void GameManager::onEnable() {
+    PuzzleEvents::puzzleStart.add(this, &GameManager::PuzzleStart);
+    PuzzleEvents::puzzleEnd.add(this, &GameManager::PuzzleEnd);
+}
+
+void GameManager::onDisable() {
+    PuzzleEvents::puzzleStart.remove(this, &GameManager::PuzzleStart);
+    PuzzleEvents::puzzleEnd.remove(this, &GameManager::PuzzleEnd);
+}
+
+void GameManager::SetInterfaceShown(bool shown) {
+    if (uiManager) uiManager->gameObject().setActive(shown);
+}
+
+void GameManager::EndIntroScene() {
+    if (IntroScene) IntroScene->setActive(false);
+    SetInterfaceShown(true);
+    if (Player) Player->setActive(true);
+    if (uiManager) uiManager->PlayToolTipEntrance();
+}
+
+void GameManager::PuzzleStart() { SetInterfaceShown(false); }
+
+void GameManager::PuzzleEnd() { SetInterfaceShown(true); }
+
+void GameManager::RedCrossHair() {
+    if (CrossHair && CrossHair->color() == engine::Color::white()) CrossHair->setColor(engine::Color::red());
+}
+
+void GameManager::WhiteCrossHair() {
+    if (CrossHair && CrossHair->color() == engine::Color::red()) CrossHair->setColor(engine::Color::white());
+}
+
+void GameManager::TimeStop() {
+    engine::Log::infof(PreferenceHandler::currentPuzzle(), " hint is  ", StaticManager::Instance().CurrentHint);
+    engine::Time::setTimeScale(0.0f);
+}
+
+void GameManager::TimeStart() { engine::Time::setTimeScale(1.0f); }
+
+void GameManager::SwitchScene() {
+    SceneSwitchEffect* crossing = SceneSwitchEffect::Instance.get();
+    if (crossing && crossing->isCrossing()) {
+        // The flag is flipped only for a crossing that will happen, so it always names the world loaded.
+        engine::Log::info("GameManager: a crossing is already under way; the request is ignored");
+        return;
+    }
+    bool leavingRealWorld = engine::SceneManager::getActiveScene().buildIndex == RealWorldBuildIndex;
+    StaticManager::Instance().isRealWorld = !leavingRealWorld;
+    GAHandler::LogDesignEvent(leavingRealWorld ? "Gameplay:Vitrak:World:Go To MirrorWorld"
+                                               : "Gameplay:Vitrak:World:Go To RealWorld");
+    int target = leavingRealWorld ? MirrorWorldBuildIndex : RealWorldBuildIndex;
+    if (crossing) {
+        crossing->LoadScene(target);
+        return;
+    }
+    engine::Log::warning("GameManager: no SceneSwitchEffect is registered; loading the other world without a transition");
+    engine::SceneManager::loadScene(target);
+}
+
+void GameManager::CallEnd(float waitTime, bool isWin) {
+    if (isWin) {
+        invoke("completeCall", waitTime);
+    } else {
+        if (FailEndCinematic) {
+            engine::GameObject* copy = world().instantiate(*FailEndCinematic);
+            if (copy) copy->setActive(true);
+        }
+        ResetDataOnFail();
+        invoke("FailCall", waitTime);
+    }
+    if (Player) Player->setActive(false);
+    if (AudioManager::instance && AudioManager::instance->BGM) AudioManager::instance->BGM->setEnabled(false);
+}
+
+void GameManager::completeCall() {
+    if (GameStateManager::Instance) GameStateManager::Instance->ChangeGameState(GameState::LEVEL_COMPLETE);
+    GAHandler::LogDesignEvent("Gameplay:Vitrak:GameComplete");
+}
+
+void GameManager::FailCall() {
+    if (GameStateManager::Instance) GameStateManager::Instance->ChangeGameState(GameState::LEVEL_FAILED);
+    GAHandler::LogDesignEvent("Gameplay:Vitrak:GameFail");
+}
+
+void GameManager::DialerEnd() {
+    if (PuzzleDoor) PuzzleDoor->OpenOrCloseDoorPlayer();
+    if (PreferenceHandler::currentPuzzle() > PuzzleDoorUnlockStep) invoke("CageDoorAnimator", CageDoorDelay);
+    ResetData();
+    if (CageCam) CageCam->setActive(true);
+    invoke("completeCall", DialerCompleteDelay);
+}
+
+void GameManager::CageDoorAnimator() {
+    if (!CageDoorAnim) return;
+    CageDoorAnim->setEnabled(true);
+    if (auto* source = CageDoorAnim->getComponent<engine::AudioSource>()) source->setEnabled(true);
+}
+
+void GameManager::ResetData() { StaticManager::ApplyRunReset(RunReset::GameManagerResetData); }
+
+void GameManager::ResetDataOnFail() { StaticManager::ApplyRunReset(RunReset::GameManagerResetDataOnFail); }
+
+void GameManager::RestartGame(float time) {
+    startCoroutine(LoadGamePlay(time, engine::SceneManager::getActiveScene().buildIndex));
+}
+
+engine::Routine GameManager::LoadGamePlay(float delay, int SceneIndex) {
+    co_await engine::wait(delay);
+    showInterstitialIfAny();
+    co_await engine::wait(InterstitialToReload);
+    engine::SceneManager::loadScene(SceneIndex);
+}
+
+void GameManager::RestartGamePlay() { engine::SceneManager::loadScene(engine::SceneManager::getActiveScene().buildIndex); }
+
+void GameManager::HomeScreenGame() {
+    engine::Prefs::setInt(PreferenceHandler::DayKey, 1);
+    startCoroutine(LoadGamePlay(HomeScreenDelay, HomeScreenBuildIndex));
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The controller of a gameplay scene; each world scene holds one. It registers itself as the scene's
+// controller and holds the scene references other parts reach through it, plays the intro cinematic once
+// per playthrough, hides the gameplay interface while a puzzle is open, colours the crosshair, stops and
+// restarts time, starts the crossing to the other world and ends a run: after a delay the game moves into
+// LEVEL_COMPLETE or LEVEL_FAILED, where the result popups take over. It also owns the run resets that
+// clear the shared world state and the reloads of a scene by build index.
+#include <cstdint>
+
+#include "engine/anim/Animator.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/data/Reflection.hpp"
+#include "engine/scene/Camera.hpp"
+#include "engine/scene/Component.hpp"
+#include "engine/scene/Routine.hpp"
+#include "engine/ui/Image.hpp"
+#include "game/flow/UiManager.hpp"
+#include "game/player/DiscPuzzleDoor.hpp"
+
+class HintManager;
+
+class GameManager : public engine::Component {
+public:
+    // The controller of the loaded gameplay scene; empty again once its scene has gone.
+    static inline engine::Ref<GameManager> Instance;
+    // Clock needles that have finished their turns in the clock puzzle.
+    static inline int32_t needlePos = 0;
+
+    static constexpr float IntroSceneDuration = 29.0f;
+    static constexpr float CageDoorDelay = 3.0f;
+    static constexpr float DialerCompleteDelay = 5.0f;
+    static constexpr float InterstitialToReload = 1.0f;
+    static constexpr float HomeScreenDelay = 12.0f;
+    static constexpr int RealWorldBuildIndex = 2;
+    static constexpr int MirrorWorldBuildIndex = 3;
+    static constexpr int HomeScreenBuildIndex = 1;
+
+    engine::Ref<engine::GameObject> Player;
+    engine::Ref<UiManager> uiManager;
+    engine::Ref<engine::Camera> playerCam;
+    engine::Ref<engine::GameObject> FailEndCinematic;
+    engine::Ref<engine::Image> CrossHair;
+    // Set by the hint list's scene once that part exists; read by the clock puzzle.
+    engine::Ref<HintManager> hintManager;
+    engine::Ref<engine::Camera> mirrorCamera;
+    engine::Ref<engine::Camera> mirrorEffectCamera;
+    engine::Ref<DiscPuzzleDoor> PuzzleDoor;
+    engine::Ref<engine::Animator> CageDoorAnim;
+    engine::Ref<engine::GameObject> CageCam;
+    engine::Ref<engine::GameObject> IntroScene;
+
+    // Creation: registration, time scale, the puzzle door's lock and the intro.
+    void awake() override;
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+
+    void EndIntroScene();
+    void PuzzleStart();
+    void PuzzleEnd();
+    void RedCrossHair();
+    void WhiteCrossHair();
+    void TimeStop();
+    void TimeStart();
+    void SwitchScene();
+    void CallEnd(float waitTime, bool isWin);
+    void completeCall();
+    void FailCall();
+    void DialerEnd();
+    void CageDoorAnimator();
+    void ResetData();
+    void ResetDataOnFail();
+    void RestartGame(float time);
+    engine::Routine LoadGamePlay(float delay, int SceneIndex);
+    void RestartGamePlay();
+    void HomeScreenGame();
+
+    // Shows or hides the gameplay interface (the UiManager's object).
+    void SetInterfaceShown(bool shown);
+
+    static void reflect(engine::TypeBuilder<GameManager>& t);
+    static void resetToLaunchDefaults();
+};

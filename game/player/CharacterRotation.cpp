@@ -1,0 +1,44 @@
+#include "game/player/CharacterRotation.hpp"
+
+#include "engine/core/Mathf.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Statics.hpp"
+#include "engine/scene/Time.hpp"
+#include "engine/ui/PointerEvents.hpp"
+
+namespace {
+const engine::StaticReset sensitivityReset("game.CharacterRotation", [] { CharacterRotation::resetToLaunchDefaults(); });
+} // namespace
+
+void CharacterRotation::resetToLaunchDefaults() { lookSensitivity = DefaultLookSensitivity; }
+
+void CharacterRotation::reflect(engine::TypeBuilder<CharacterRotation>& t) {
+    t.base<engine::DragSurface>();
+    t.field("player", &CharacterRotation::player);
+    t.field("cam", &CharacterRotation::cam);
+    t.field("minLookAngle", &CharacterRotation::minLookAngle);
+    t.field("maxLookAngle", &CharacterRotation::maxLookAngle);
+}
+
+void CharacterRotation::start() { lookSensitivity = DefaultLookSensitivity; }
+
+void CharacterRotation::chnageCamera(engine::Ref<engine::Transform> camera, engine::Ref<engine::Transform> newPlayer) {
+    cam = camera;
+    player = newPlayer;
+}
+
+void CharacterRotation::onSurfaceDrag(const engine::PointerEventData& e) { OnDrag(e.delta); }
+
+void CharacterRotation::OnDrag(engine::Vector2 delta) {
+    float s = lookSensitivity;
+    float t = engine::Time::deltaTime();
+    // Clamped on every drag, so reversing at a limit moves the view back at once.
+    upLook = engine::Mathf::clamp(upLook - delta.y * s * t, minLookAngle, maxLookAngle);
+    if (cam) cam->setLocalRotation(engine::Quaternion::euler(upLook, 0.0f, 0.0f));
+    if (player) player->rotate(engine::Vector3(0.0f, delta.x * s * t, 0.0f), engine::Space::Self);
+}
+
+void CharacterRotation::setPitch(float degrees) {
+    upLook = engine::Mathf::clamp(degrees, minLookAngle, maxLookAngle);
+    if (cam) cam->setLocalRotation(engine::Quaternion::euler(upLook, 0.0f, 0.0f));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Puts a world scene's carryable items back where they were when the scene starts, and puts the item
+// that was in the hand at the crossing back into the hand. Works once, at start.
+#include <vector>
+
+#include "engine/core/Object.hpp"
+#include "engine/data/Reflection.hpp"
+#include "engine/scene/Component.hpp"
+
+class ItemCollector;
+
+class ItemsHandler : public engine::Component {
+public:
+    // Entry k is the item object of kind k (RedPaint 0 ... Torch 3): the item in hand is found by its kind.
+    std::vector<engine::Ref<engine::GameObject>> ItemsOBJ;
+
+    // Reports entries that do not hold the item of their own kind.
+    void awake() override;
+    void start() override;
+
+    static void reflect(engine::TypeBuilder<ItemsHandler>& t);
+
+private:
+    void placeFromRecords();
+    void hideItemsLeftInMirrorWorld();
+    void showItemsDroppedInRealWorld();
+    void restoreItemInHand();
+    ItemCollector* collectorAt(std::size_t index) const;
+};

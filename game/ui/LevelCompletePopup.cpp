@@ -1,0 +1,101 @@
+#include "game/ui/LevelCompletePopup.hpp"
+
+#include <string>
+
+#include "game/flow/PreferenceHandler.hpp"
+#include "game/flow/Utilities.hpp"
+#include "game/services/AdmobAdManager.hpp"
+#include "game/services/GAHandler.hpp"
+#include "game/ui/MenusManager.hpp"
+#include "game/ui/PopupActions.hpp"
+
+void LevelCompletePopup::reflect(engine::TypeBuilder<LevelCompletePopup>& t) {
+    t.base<PopupBase>();
+    t.field("coinsTxt", &LevelCompletePopup::coinsTxt);
+    t.field("coinsRewardText", &LevelCompletePopup::coinsRewardText);
+    t.field("rAdRewardText", &LevelCompletePopup::rAdRewardText);
+    t.field("rewardCoinsObject", &LevelCompletePopup::rewardCoinsObject);
+    t.method("OnButtonPressed", &LevelCompletePopup::OnButtonPressed);
+    t.method("ShowNextButton", &LevelCompletePopup::ShowNextButton);
+    t.method("RewardUser", &LevelCompletePopup::RewardUser);
+    t.method("OnRewardedAdDisplayed", &LevelCompletePopup::OnRewardedAdDisplayed);
+}
+
+void LevelCompletePopup::start() {
+    GAHandler::LogDesignEvent("LevelComplete:Show");
+    Utilities::AddCoins(Utilities::coinsOnLevelComplete);
+    if (coinsRewardText) coinsRewardText->setText("+" + std::to_string(Utilities::coinsOnLevelComplete));
+    if (rAdRewardText)
+        rAdRewardText->setText("GET\n" + std::to_string(RewardMultiplier * Utilities::coinsOnLevelComplete));
+    PopupActions::PlayCue(SoundClipName::LEVEL_COMPLETE);
+    UpdateUI();
+    invoke("ShowNextButton", Utilities::ShowNextButtonAfterDelay);
+}
+
+void LevelCompletePopup::UpdateUI() {
+    if (coinsTxt) coinsTxt->setText(std::to_string(PreferenceHandler::coins()));
+}
+
+void LevelCompletePopup::OnButtonPressed(const std::string& btnEvent) {
+    PopupActions::PlayCue(SoundClipName::BUTTON_CLICK);
+    if (btnEvent == "Restart") {
+        ResetData();
+        GAHandler::LogDesignEvent("LevelComplete:Restart");
+        PopupActions::LoadThroughLoading(Utilities::GAMEPLAY_SCENE_PATH);
+    } else if (btnEvent == "Home") {
+        ResetData();
+        PopupActions::SetTimeScale(1.0f);
+        GAHandler::LogDesignEvent("LevelComplete:Home");
+        PopupActions::LoadThroughLoading(Utilities::MAINMENU_SCENE_PATH);
+    } else if (btnEvent == "Next") {
+        if (++Utilities::currentSelectedLevel > Utilities::TOTAL_LEVELS) Utilities::currentSelectedLevel = 1;
+        GAHandler::LogDesignEvent("LevelComplete:Next");
+        PopupActions::LoadThroughLoading(Utilities::GAMEPLAY_SCENE_PATH);
+    } else if (btnEvent == "GetCoins") {
+        GetCoins();
+    } else if (btnEvent == "IAP_Store") {
+        GAHandler::LogDesignEvent("LevelComplete:Store:Tap");
+        PopupActions::ChangeGameState(GameState::IAP_STORE);
+    }
+}
+
+void LevelCompletePopup::GetCoins() {
+    GAHandler::LogDesignEvent("LevelComplete:5xReward:Tap");
+    AdmobAdManager* ads = AdmobAdManager::Instance.get();
+    if (ads && ads->IsRewardedAdReady()) {
+        GAHandler::LogDesignEvent("LevelComplete:2xReward:OnAdAvailable");
+        // The advertisement may outlive the popup (the back key); a reward for a popup that has gone
+        // pays nothing rather than touching it.
+        engine::Ref<LevelCompletePopup> self(this);
+        ads->ShowRewardedVideo(
+            [self] {
+                if (self) self->RewardUser();
+            },
+            [self] {
+                if (self) self->OnRewardedAdDisplayed();
+            });
+        return;
+    }
+    GAHandler::LogDesignEvent("LevelComplete:2xReward:OnAdNotAvailable");
+    if (ads) ads->LoadRewardedVideo();
+}
+
+void LevelCompletePopup::ResetData() { PopupActions::ResetRun(RunReset::LevelCompletePopupResetData); }
+
+void LevelCompletePopup::OnRewardedAdDisplayed() { GAHandler::LogDesignEvent("LevelComplete:5xReward:OnAdDisplayed"); }
+
+void LevelCompletePopup::RewardUser() {
+    if (rewardCoinsObject) {
+        engine::Vector2 at = rewardCoinsObject->anchoredPosition();
+        rewardCoinsObject->setAnchoredPosition({at.x, RewardCoinsY});
+    }
+    GAHandler::LogDesignEvent("LevelComplete:5xReward:RewardUser");
+    Utilities::AddCoins(RewardMultiplier * Utilities::coinsOnLevelComplete);
+    // The base amount again: the offer's text keeps saying what the level paid.
+    if (coinsRewardText) coinsRewardText->setText("+" + std::to_string(Utilities::coinsOnLevelComplete));
+    if (MenusManager::Instance) MenusManager::Instance->CallUpdateUI();
+    UpdateUI();
+    ShowNextButton();
+}
+
+void LevelCompletePopup::ShowNextButton() { PopupActions::PlayCue(SoundClipName::COINS); }

@@ -1,0 +1,66 @@
+#include "game/ui/LoadingPopup.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Statics.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/scene/Time.hpp"
+#include "engine/scene/World.hpp"
+#include "game/flow/GameStateManager.hpp"
+#include "game/flow/Utilities.hpp"
+
+namespace {
+LoadingPopup::SceneLoader& sceneLoader() {
+    static LoadingPopup::SceneLoader loader;
+    return loader;
+}
+const engine::StaticReset loadingPopupReset("game.LoadingPopup", [] { LoadingPopup::resetToLaunchDefaults(); });
+} // namespace
+
+void LoadingPopup::resetToLaunchDefaults() { sceneLoader() = nullptr; }
+
+void LoadingPopup::setSceneLoader(SceneLoader loader) { sceneLoader() = std::move(loader); }
+
+void LoadingPopup::reflect(engine::TypeBuilder<LoadingPopup>& t) {
+    t.base<PopupBase>();
+    t.field("fillerImage", &LoadingPopup::fillerImage);
+}
+
+void LoadingPopup::start() {
+    ShowFill(0.0f);
+    world().dontDestroyOnLoad(&gameObject());
+    startCoroutine(LoadingScene());
+}
+
+engine::Routine LoadingPopup::LoadingScene() {
+    co_await engine::wait(StartDelay);
+    std::shared_ptr<engine::AsyncOperation> operation = StartLoad(Utilities::nextSceneToLoadPath);
+    while (fillAmount < 1.0f) {
+        co_await engine::endOfFrame();
+        fillAmount += engine::Time::deltaTime() * fillerSpeed;
+        ShowFill(fillAmount);
+        if ((!operation || operation->isDone()) && fillerSpeed < 2.0f) fillerSpeed = FastFillerSpeed;
+    }
+    ShowFill(1.0f);
+    co_await engine::wait(FullBarHold);
+    CompleteLoading();
+    world().destroy(&gameObject());
+}
+
+std::shared_ptr<engine::AsyncOperation> LoadingPopup::StartLoad(const std::string& path) {
+    if (sceneLoader()) return sceneLoader()(path);
+    if (GameStateManager::Instance) return GameStateManager::Instance->LoadSceneAsync(path);
+    engine::Log::errorf("LoadingPopup: no GameStateManager registered; loading \"", path, "\" directly");
+    return engine::SceneManager::loadSceneAsync(path);
+}
+
+void LoadingPopup::ShowFill(float amount) {
+    if (fillerImage) fillerImage->setFillAmount(amount);
+}
+
+void LoadingPopup::CompleteLoading() {
+    if (!GameStateManager::Instance) {
+        engine::Log::error("LoadingPopup: no GameStateManager registered; the state stays as it is");
+        return;
+    }
+    GameStateManager::Instance->CompleteLoading();
+}

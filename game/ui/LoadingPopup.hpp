@@ -1,0 +1,48 @@
+#pragma once
+// The popup of LOADING carries out the loading protocol: it loads Utilities::nextSceneToLoadPath behind
+// a bar, survives that load, enters the state that belongs to the target once the bar has stood full for
+// a second (without waiting for the load itself), and removes itself. At the default speed the bar fills
+// in about a second; a load that finishes earlier makes the rest go ten times faster.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/data/Reflection.hpp"
+#include "engine/scene/AsyncOperation.hpp"
+#include "engine/scene/Routine.hpp"
+#include "engine/ui/Image.hpp"
+#include "game/ui/PopupBase.hpp"
+
+class LoadingPopup : public PopupBase {
+public:
+    static constexpr float StartDelay = 1.0f;
+    static constexpr float FullBarHold = 1.0f;
+    static constexpr float DefaultFillerSpeed = 1.0f;
+    static constexpr float FastFillerSpeed = 10.0f;
+
+    // Its fill amount (0..1) draws the bar.
+    engine::Ref<engine::Image> fillerImage;
+
+    void start() override;
+    engine::Routine LoadingScene();
+    void UpdateUI() override {}
+
+    float currentFill() const { return fillAmount; }
+    float currentSpeed() const { return fillerSpeed; }
+
+    // How the popup starts a load: through the registered state manager unless replaced. Tests replace
+    // it to hold a load for as long as they like; resetToLaunchDefaults puts the real one back.
+    using SceneLoader = std::function<std::shared_ptr<engine::AsyncOperation>(const std::string&)>;
+    static void setSceneLoader(SceneLoader loader);
+
+    static void reflect(engine::TypeBuilder<LoadingPopup>& t);
+    static void resetToLaunchDefaults();
+
+private:
+    static std::shared_ptr<engine::AsyncOperation> StartLoad(const std::string& path);
+    void ShowFill(float amount);
+    void CompleteLoading();
+
+    float fillAmount = 0.0f;
+    float fillerSpeed = DefaultFillerSpeed;
+};

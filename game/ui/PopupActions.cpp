@@ -1,0 +1,31 @@
+#include "game/ui/PopupActions.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/scene/Time.hpp"
+#include "game/audio/SoundsManager.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/GameStateManager.hpp"
+#include "game/flow/Utilities.hpp"
+
+void PopupActions::PlayCue(SoundClipName cue) {
+    if (SoundsManager::Instance) SoundsManager::Instance->PlaySound(cue);
+}
+
+void PopupActions::ChangeGameState(GameState state) {
+    if (!GameStateManager::Instance) {
+        engine::Log::errorf("no GameStateManager registered; cannot enter ", toString(state));
+        return;
+    }
+    GameStateManager::Instance->ChangeGameState(state);
+}
+
+void PopupActions::LoadThroughLoading(const char* scenePath) {
+    Utilities::nextSceneToLoadPath = scenePath;
+    ChangeGameState(GameState::LOADING);
+}
+
+void PopupActions::ResetRun(RunReset reset) {
+    if (StaticManager::ApplyRunReset(reset).needlePosToZero) GameManager::needlePos = 0;
+}
+
+void PopupActions::SetTimeScale(float scale) { engine::Time::setTimeScale(scale); }

@@ -1,0 +1,77 @@
+#include "game/ui/SettingsPopup.hpp"
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/platform/Application.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/flow/PreferenceHandler.hpp"
+#include "game/flow/Utilities.hpp"
+#include "game/services/GAHandler.hpp"
+#include "game/services/GDPRHandler.hpp"
+
+void SettingsPopup::reflect(engine::TypeBuilder<SettingsPopup>& t) {
+    t.base<PopupBase>();
+    t.field("onSound", &SettingsPopup::onSound);
+    t.field("OnMusic", &SettingsPopup::OnMusic);
+    t.field("musicImage", &SettingsPopup::musicImage);
+    t.field("soundImage", &SettingsPopup::soundImage);
+    t.method("OnButtonClick", &SettingsPopup::OnButtonClick);
+}
+
+void SettingsPopup::start() {
+    UpdateUI();
+    GAHandler::LogDesignEvent("MainMenu:Settings:Show");
+}
+
+void SettingsPopup::UpdateUI() {
+    if (onSound) onSound->setActive(PreferenceHandler::IsSoundOn());
+    if (OnMusic) OnMusic->setActive(PreferenceHandler::IsMusicOn());
+}
+
+void SettingsPopup::OnButtonClick(const std::string& btnEvent) {
+    if (btnEvent == "sound") {
+        ToggleSound();
+    } else if (btnEvent == "music") {
+        ToggleMusic();
+    } else if (btnEvent == "rateus") {
+        GAHandler::LogDesignEvent("MainMenu:Settings:RateUsTap");
+        OpenRateUs();
+    } else if (btnEvent == "close") {
+        GAHandler::LogDesignEvent("MainMenu:Settings:Close");
+        OnBackButtonPressed();
+    } else if (btnEvent == "withdrawConsent") {
+        GAHandler::LogDesignEvent("MainMenu:Settings:WithdrawConsent");
+        WithdrawConsent();
+    } else {
+        return; // not one of ours: not even a click
+    }
+    // After the action, so that turning sound off already silences this click.
+    if (AudioManager::instance) AudioManager::instance->Play("ButtonClick", false);
+}
+
+void SettingsPopup::ToggleSound() {
+    PreferenceHandler::IsSoundOn(!PreferenceHandler::IsSoundOn());
+    UpdateUI();
+    if (!AudioManager::instance) return;
+    if (PreferenceHandler::IsSoundOn())
+        AudioManager::instance->PlayAllSounds();
+    else
+        AudioManager::instance->StopAllSounds();
+}
+
+void SettingsPopup::ToggleMusic() {
+    PreferenceHandler::IsMusicOn(!PreferenceHandler::IsMusicOn());
+    UpdateUI();
+    if (AudioManager::instance && AudioManager::instance->BGM)
+        AudioManager::instance->BGM->setEnabled(PreferenceHandler::IsMusicOn());
+}
+
+// openURL refuses and logs anything that is not a web or store address (a broken listing setting).
+void SettingsPopup::OpenRateUs() { engine::Application::openURL(Utilities::RateUsURL()); }
+
+void SettingsPopup::WithdrawConsent() {
+    if (GDPRHandler::Instance)
+        GDPRHandler::Instance->ShowConsentWithdrawPopup();
+    else
+        engine::Log::warning("SettingsPopup: no GDPRHandler registered; nothing to withdraw consent from");
+}

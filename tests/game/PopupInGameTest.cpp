@@ -1,0 +1,268 @@
+// The pause, settings and quit popups as the menu manager opens them from their prefabs, driven by
+// real taps on their buttons.
+#include "engine/core/Log.hpp"
+#include "engine/platform/Application.hpp"
+#include "engine/scene/Time.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/GameSettings.hpp"
+#include "game/flow/StaticManager.hpp"
+#include "game/ui/GameQuitPopup.hpp"
+#include "game/ui/PausePopup.hpp"
+#include "game/ui/SettingsPopup.hpp"
+#include "PopupTestWorld.hpp"
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+class PausePopupTest : public PopupTestWorld {
+protected:
+    PausePopupTest() {
+        holdLoads();
+        enterGameplay();
+        states->ChangeGameState(S::PAUSED);
+        engine::Time::setTimeScale(0.0f);
+        frames(1); // the popup's first frame
+        pause = openPopup<PausePopup>();
+    }
+
+    // A run in the middle of the mirror world with the torch in the hand.
+    static void playSomeOfTheRun() {
+        StaticManager& w = StaticManager::Instance();
+        w.isRealWorld = false;
+        w.CurrentHint = 3;
+        w.isTorchPlaced = true;
+        w.items = Items::Torch;
+        w.itemsDetailsInMirrorWorld.push_back(ItemsDetails{Items::RedPaint, {}, {}, false, false});
+        w.MirrorPlacedItem.push_back(MirrorDetails{RoomType::BedRoom, Items::BluePaint, true});
+        GameManager::needlePos = 2;
+        PreferenceHandler::currentPuzzle(2);
+        PreferenceHandler::isIntroComplete(1);
+    }
+
+    PausePopup* pause = nullptr;
+};
+
+} // namespace
+
+TEST_F(PausePopupTest, ResumeAndTheBackKeyBothLetTimeRunAndReturnToGameplay) {
+    struct Case {
+        const char* how;
+        Events events;
+    };
+    const Case cases[] = {{"Resume", {"Gameplay:Pause:ResumeTap"}}, {"back key", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!pause) {
+            states->ChangeGameState(S::PAUSED);
+            engine::Time::setTimeScale(0.0f);
+            frames(1);
+            pause = openPopup<PausePopup>();
+        }
+        ASSERT_TRUE(pause);
+        engine::Ref<PausePopup> popup(pause);
+        sdk::AnalyticsLog::clearTap();
+        if (std::string(c.how) == "Resume")
+            tap(*pause, "ResumeButton");
+        else
+            back();
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+        EXPECT_EQ(current(), S::GAMEPLAY);
+        EXPECT_FALSE(popup) << "the popup removes itself";
+        EXPECT_EQ(designEvents(), c.events);
+        EXPECT_EQ(menus->currentPopup(), nullptr);
+        pause = nullptr;
+    }
+}
+
+namespace {
+
+struct PauseExit {
+    const char* button;
+    const char* target;
+    const char* event;
+    GameState arrival;
+};
+
+class PauseExitTest : public PausePopupTest, public ::testing::WithParamInterface<PauseExit> {};
+
+} // namespace
+
+TEST_P(PauseExitTest, ClearsTheRunKeepsTheStepAndLeavesThroughLoading) {
+    const PauseExit& c = GetParam();
+    ASSERT_TRUE(pause);
+    playSomeOfTheRun();
+    sdk::AnalyticsLog::clearTap();
+
+    tap(*pause, c.button);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(current(), S::LOADING);
+    EXPECT_EQ(states->previousGameState, S::PAUSED) << "so the ad manager shows its interstitial";
+    EXPECT_EQ(Utilities::nextSceneToLoadPath, c.target);
+    EXPECT_EQ(designEvents(), Events{c.event});
+
+    const StaticManager& w = StaticManager::Instance();
+    EXPECT_TRUE(w.isRealWorld);
+    EXPECT_EQ(w.CurrentHint, 0);
+    EXPECT_FALSE(w.isTorchPlaced);
+    EXPECT_EQ(w.items, Items::None);
+    EXPECT_TRUE(w.itemsDetailsInMirrorWorld.empty());
+    EXPECT_TRUE(w.MirrorPlacedItem.empty());
+    EXPECT_EQ(GameManager::needlePos, 0);
+    EXPECT_EQ(PreferenceHandler::currentPuzzle(), 2) << "a restart replays the current step";
+    EXPECT_EQ(PreferenceHandler::isIntroComplete(), 1);
+
+    seconds(1.1f);
+    ASSERT_EQ(loadsRequested, Events{c.target});
+    heldLoad->complete();
+    seconds(1.3f);
+    EXPECT_EQ(current(), c.arrival);
+    EXPECT_EQ(states->previousGameState, c.arrival);
+    EXPECT_FALSE(findPopup<LoadingPopup>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, PauseExitTest,
+    ::testing::Values(PauseExit{"RestartButton", Utilities::GAMEPLAY_SCENE_PATH, "Gameplay:Pause:RestartTap", GameState::GAMEPLAY},
+                      PauseExit{"HomeButton", Utilities::MAINMENU_SCENE_PATH, "Gameplay:Pause:HomeTap", GameState::MAINMENU}),
+    [](const ::testing::TestParamInfo<PauseExit>& exit) { return std::string(exit.param.button); });
+
+TEST_F(PausePopupTest, AnUnknownEventOnlyClicks) {
+    sdk::AnalyticsLog::clearTap();
+    pause->OnButtonPressed("resume");
+    EXPECT_EQ(current(), S::PAUSED);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(designEvents().empty());
+}
+
+namespace {
+
+class SettingsPopupTest : public PopupTestWorld {
+protected:
+    SettingsPopup* open() {
+        states->ChangeGameState(S::SETTINGS);
+        frames(1);
+        return openPopup<SettingsPopup>();
+    }
+    bool allNamedSourcesEnabled(bool enabled) const {
+        for (const Sound& s : audio->sounds)
+            if (!s.source || s.source->enabled() != enabled) return false;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsPopupTest, OpensShowingTheStoredSettings) {
+    PreferenceHandler::IsMusicOn(false);
+    SettingsPopup* settings = open();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->onSound->activeSelf());
+    EXPECT_FALSE(settings->OnMusic->activeSelf());
+    EXPECT_EQ(designEvents(), Events{"MainMenu:Settings:Show"});
+}
+
+TEST_F(SettingsPopupTest, SoundSwitchesEveryNamedSourceAndSilencesTheNextClick) {
+    SettingsPopup* settings = open();
+    ASSERT_TRUE(settings);
+    tap(*settings, "SoundButton");
+    EXPECT_FALSE(PreferenceHandler::IsSoundOn());
+    EXPECT_FALSE(settings->onSound->activeSelf());
+    EXPECT_TRUE(allNamedSourcesEnabled(false));
+    EXPECT_FALSE(audio->isSoundPlaying("ButtonClick")) << "the click after turning sound off is silent";
+
+    tap(*settings, "SoundButton");
+    EXPECT_TRUE(PreferenceHandler::IsSoundOn());
+    EXPECT_TRUE(settings->onSound->activeSelf());
+    EXPECT_TRUE(allNamedSourcesEnabled(true));
+    EXPECT_TRUE(audio->isSoundPlaying("ButtonClick"));
+}
+
+TEST_F(SettingsPopupTest, MusicSwitchesTheBackgroundMusicAtOnce) {
+    SettingsPopup* settings = open();
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(audio->BGM->enabled());
+    tap(*settings, "MusicButton");
+    EXPECT_FALSE(PreferenceHandler::IsMusicOn());
+    EXPECT_FALSE(settings->OnMusic->activeSelf());
+    EXPECT_FALSE(audio->BGM->enabled());
+    EXPECT_TRUE(allNamedSourcesEnabled(true)) << "music leaves the named sounds alone";
+    tap(*settings, "MusicButton");
+    EXPECT_TRUE(PreferenceHandler::IsMusicOn());
+    EXPECT_TRUE(audio->BGM->enabled());
+}
+
+TEST_F(SettingsPopupTest, RateUsOpensTheStoreListingOnlyWhenItIsAStoreAddress) {
+    struct Case {
+        const char* prefix;
+        bool opened;
+    };
+    const Case cases[] = {{"https://play.google.com/store/apps/details?id=", true},
+                          {"javascript:alert(1)//?id=", false}};
+    SettingsPopup* settings = open();
+    ASSERT_TRUE(settings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        engine::Application::resetToLaunchDefaults();
+        GameSettings::set("/store/listingPrefix", c.prefix);
+        sdk::AnalyticsLog::clearTap();
+        engine::LogCapture log;
+        tap(*settings, "RateButton");
+        EXPECT_EQ(designEvents(), Events{"MainMenu:Settings:RateUsTap"});
+        EXPECT_EQ(engine::Application::lastOpenedURL(), c.opened ? Utilities::RateUsURL() : "");
+        EXPECT_EQ(current(), S::SETTINGS);
+    }
+}
+
+TEST_F(SettingsPopupTest, CloseReturnsToTheMainMenu) {
+    SettingsPopup* settings = open();
+    ASSERT_TRUE(settings);
+    engine::Ref<SettingsPopup> popup(settings);
+    sdk::AnalyticsLog::clearTap();
+    tap(*settings, "CloseButton");
+    EXPECT_EQ(current(), S::MAINMENU);
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(designEvents(), Events{"MainMenu:Settings:Close"});
+}
+
+TEST_F(SettingsPopupTest, WithdrawingConsentWithoutAConsentHandlerOnlyLogs) {
+    SettingsPopup* settings = open();
+    ASSERT_TRUE(settings);
+    sdk::AnalyticsLog::clearTap();
+    engine::LogCapture log;
+    tap(*settings, "WithdrawConsentButton");
+    EXPECT_EQ(designEvents(), Events{"MainMenu:Settings:WithdrawConsent"});
+    EXPECT_TRUE(log.contains("GDPRHandler"));
+    EXPECT_EQ(current(), S::SETTINGS);
+}
+
+TEST_F(SettingsPopupTest, UnknownEventsDoNothingNotEvenClick) {
+    SettingsPopup* settings = open();
+    ASSERT_TRUE(settings);
+    sdk::AnalyticsLog::clearTap();
+    settings->OnButtonClick("Sound");
+    EXPECT_TRUE(designEvents().empty());
+    EXPECT_FALSE(audio->isSoundPlaying("ButtonClick"));
+    EXPECT_TRUE(PreferenceHandler::IsSoundOn());
+}
+
+TEST_F(PopupTestWorld, TheQuitPopupQuitsOrGoesBack) {
+    states->ChangeGameState(S::GAME_QUIT);
+    frames(1);
+    auto* quit = openPopup<GameQuitPopup>();
+    ASSERT_TRUE(quit);
+    quit->OnButtonPressEvent("Later");
+    EXPECT_FALSE(engine::Application::isQuitRequested());
+    EXPECT_EQ(current(), S::GAME_QUIT);
+
+    tap(*quit, "ResumeButton");
+    EXPECT_EQ(current(), S::MAINMENU);
+    EXPECT_FALSE(engine::Application::isQuitRequested());
+
+    states->ChangeGameState(S::GAME_QUIT);
+    frames(1);
+    quit = openPopup<GameQuitPopup>();
+    ASSERT_TRUE(quit);
+    tap(*quit, "QuitButton");
+    EXPECT_TRUE(engine::Application::isQuitRequested());
+}

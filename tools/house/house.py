@@ -1,0 +1,1035 @@
+#!/usr/bin/env python3
+"""Writes the two world scenes of the house and the prefabs they place.
+
+    python3 tools/house/house.py            # from the repository root; rewrites what changed
+
+The real world (content/Scenes/BaseScene/vitrakenvironment.json, build index 2) is the greybox of the
+house: four rooms, walls 0.15 m thick, ceilings at 2.8 m, door openings 0.9 x 2.1 m, furniture as boxes.
+The mirror world (mirrorworld.json, build index 3) is the same house flipped x -> -x, lit colder, with the
+pieces of the puzzle steps played there. Run this after changing it and commit both it and its output:
+the JSON is what the game reads.
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scenekit import Comp, Emitter, Euler, Instance, Local, Obj, call, ref, registered_types, write_json  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+CONTENT = os.path.join(ROOT, "content")
+
+H = 2.8  # ceiling height
+T = 0.15  # wall thickness
+DOOR_W, DOOR_H = 0.9, 2.1
+DOUBLE_W = 1.6
+
+# Layers (content/build.json): what the scanner's rays may strike, and what they never do.
+DEFAULT, PLACED, IGNORE_RAYCAST, INTERACTABLE, CARRIED, PLAYER = 0, 1, 2, 8, 9, 10
+SCAN_MASK = [DEFAULT, INTERACTABLE, CARRIED]
+
+# The player capsule: its pivot is its centre, 0.927 m above the floor.
+PLAYER_HEIGHT, PLAYER_RADIUS, PLAYER_SKIN = 1.7, 0.3, 0.077
+PLAYER_PIVOT_Y = PLAYER_HEIGHT / 2 + PLAYER_SKIN
+# Scene units are metres, so this is the walking speed in m/s at full deflection.
+WALK_SPEED = 3.0
+PLAYER_START = ([-1.5, PLAYER_PIVOT_Y, 5.0], 270.0)  # in the Hall, facing the MainRoom door
+
+ROOMS = {  # name: (x0, x1, z0, z1)
+    "Hall": (-4.0, 0.0, 0.0, 10.0),
+    "MainRoom": (-14.0, -4.0, 0.0, 10.0),
+    "BedRoom": (0.0, 8.0, 5.0, 12.0),
+    "TvRoom": (0.0, 8.0, -3.0, 5.0),
+}
+
+
+def mat(color, pattern=None, pattern_color=None, scale=None, smooth=None, **extra):
+    m = {"color": color}
+    if pattern:
+        m["pattern"] = pattern
+    if pattern_color:
+        m["patternColor"] = pattern_color
+    if scale:
+        m["patternScale"] = scale
+    if smooth is not None:
+        m["smoothness"] = smooth
+    m.update(extra)
+    return m
+
+
+PALETTES = {
+    "real": {
+        "wall": mat("#6E5C4C", "Wallpaper", "#4A3A30", 1.0),
+        "hallWall": mat("#7A7266", "Plaster", "#5E574D", 0.8),
+        "ceiling": mat("#8A867C", "Plaster", "#6C675D", 0.8),
+        "wood": mat("#4E3826", "Wood", "#2E1E12", 1.2, 0.3),
+        "tiles": mat("#3A3631", "Tiles", "#24211E", 2.0, 0.4),
+        "darkWood": mat("#2E2018", "Wood", "#1C130D", 2.0, 0.35),
+        "fabric": mat("#4A2E2E", "Fabric", "#341F1F", 6.0),
+        "cloth": mat("#B8B2A4", "Fabric", "#948E80", 5.0),
+        "metal": mat("#8C8478", "Metal", "#5A544C", 4.0, 0.7),
+        "paper": mat("#E8E2D6", smooth=0.05),
+        "glass": mat("#1A2026", smooth=0.95),
+        "rug": mat("#5A1E1E", "Fabric", "#3E1414", 3.0),
+        "lampShade": mat("#D8C8A0", emission="#6A5230"),
+        "lamp": (1.0, 0.78, 0.52),
+        "tvGlow": (0.55, 0.65, 0.9),
+        "ambient": [0.05, 0.045, 0.05, 1],
+        "fog": [0.03, 0.025, 0.025, 1],
+        "fogDensity": 0.05,
+        "moon": (0.45, 0.5, 0.7),
+    },
+    "mirror": {
+        "wall": mat("#4C5866", "Wallpaper", "#313B47", 1.0),
+        "hallWall": mat("#56606A", "Plaster", "#3E4750", 0.8),
+        "ceiling": mat("#646C74", "Plaster", "#4B525A", 0.8),
+        "wood": mat("#363A40", "Wood", "#202328", 1.2, 0.3),
+        "tiles": mat("#2C3036", "Tiles", "#1A1D22", 2.0, 0.4),
+        "darkWood": mat("#22262C", "Wood", "#15181C", 2.0, 0.35),
+        "fabric": mat("#2E3A4A", "Fabric", "#1F2834", 6.0),
+        "cloth": mat("#8E98A4", "Fabric", "#6C7682", 5.0),
+        "metal": mat("#7C8490", "Metal", "#4C545E", 4.0, 0.7),
+        "paper": mat("#C8D0DA", smooth=0.05),
+        "glass": mat("#141A22", smooth=0.95),
+        "rug": mat("#1E2A3A", "Fabric", "#141C28", 3.0),
+        "lampShade": mat("#A8B8D0", emission="#304060"),
+        "lamp": (0.62, 0.72, 1.0),
+        "tvGlow": (0.5, 0.75, 1.0),
+        "ambient": [0.035, 0.045, 0.07, 1],
+        "fog": [0.02, 0.03, 0.05, 1],
+        "fogDensity": 0.07,
+        "moon": (0.35, 0.45, 0.8),
+    },
+}
+
+PAINT_COLORS = {"RedPaint": "#8E1B1B", "BluePaint": "#1E3F8E", "YellowPaint": "#B8962A"}
+ITEM_KINDS = ["RedPaint", "BluePaint", "YellowPaint", "Torch"]  # ItemsHandler order: the Items values
+
+
+# --- building blocks
+
+def renderer(material, mesh="Cube", static=True):
+    f = {"mesh": mesh, "material": material}
+    if static:
+        f["isStatic"] = True
+    return Comp("MeshRenderer", f)
+
+
+def box(name, center, size, material, collider=True, static=True, layer=DEFAULT, mesh="Cube", rot=None):
+    comps = [renderer(material, mesh, static)]
+    if collider:
+        comps.append(Comp("BoxCollider"))
+    return Obj(name, pos=center, rot=rot, scale=size, comps=comps, layer=layer)
+
+
+def visual(name, center, size, material, mesh="Cube", rot=None, static=False):
+    return box(name, center, size, material, collider=False, static=static, mesh=mesh, rot=rot)
+
+
+def trigger(name, center, size, comps=(), layer=IGNORE_RAYCAST):
+    return Obj(name, pos=center, comps=[Comp("BoxCollider", {"isTrigger": True, "center": [0, 0, 0]})] +
+               list(comps), scale=size, layer=layer)
+
+
+def point_light(name, pos, color, intensity, rng, flicker=False, **extra):
+    f = {"type": "Point", "color": list(color) + [1], "intensity": intensity, "range": rng}
+    if flicker:
+        f.update({"flicker": True, "flickerAmount": 0.35, "flickerSpeed": 5})
+    f.update(extra)
+    return Obj(name, pos=pos, comps=[Comp("Light", f)])
+
+
+def wall_pieces(length, openings):
+    """Splits a wall of this length into solid spans and lintels: (start, end, bottom, top) along it."""
+    pieces, cursor = [], -T / 2
+    for centre, width, height in sorted(openings):
+        a, b = centre - width / 2, centre + width / 2
+        if a > cursor:
+            pieces.append((cursor, a, 0.0, H))
+        pieces.append((a, b, height, H))
+        cursor = b
+    if cursor < length + T / 2:
+        pieces.append((cursor, length + T / 2, 0.0, H))
+    return pieces
+
+
+def wall_along_z(name, x, z0, z1, material, openings=()):
+    """A wall on the line x = const from z0 to z1; openings as (z centre, width, height)."""
+    group = Obj(name)
+    for i, (a, b, bottom, top) in enumerate(wall_pieces(z1 - z0, [(c - z0, w, h) for c, w, h in openings])):
+        group.child(box(f"{name} {i}", [x, (bottom + top) / 2, z0 + (a + b) / 2], [T, top - bottom, b - a],
+                        material))
+    return group
+
+
+def wall_along_x(name, z, x0, x1, material, openings=()):
+    """A wall on the line z = const from x0 to x1; openings as (x centre, width, height)."""
+    group = Obj(name)
+    for i, (a, b, bottom, top) in enumerate(wall_pieces(x1 - x0, [(c - x0, w, h) for c, w, h in openings])):
+        group.child(box(f"{name} {i}", [x0 + (a + b) / 2, (bottom + top) / 2, z], [b - a, top - bottom, T],
+                        material))
+    return group
+
+
+# --- prefabs (written unflipped; an instance in the mirror world is placed flipped)
+
+def door_side(name, centre, angle):
+    return trigger(name, centre, [0.9, 2.0, 0.7], [Comp("OppositeSideDoorOpen", {"doorOpen": [0, angle, 0]})])
+
+
+def room_door_prefab(p):
+    """A room door: the hinge carries the door, its collider and the side triggers (they swing with it)."""
+    hinge = Obj("Hinge", pos=[-DOOR_W / 2, 0, 0], layer=INTERACTABLE)
+    hinge.add(Comp("DoorManual", {"isDoor": True, "doorPivot": ref(hinge), "doorOpeningValue": [0, 100, 0],
+                                  "doorOpenTime": 1.6, "doorCloseTime": 1.6}))
+    hinge.add(Comp("BoxCollider", {"center": [DOOR_W / 2, DOOR_H / 2, 0], "size": [DOOR_W - 0.02, DOOR_H - 0.02,
+                                                                                  0.05]}))
+    hinge.child(visual("Leaf", [DOOR_W / 2, DOOR_H / 2, 0], [DOOR_W - 0.02, DOOR_H - 0.02, 0.045], p["darkWood"]))
+    hinge.child(visual("Handle", [DOOR_W - 0.1, 1.0, 0], [0.1, 0.03, 0.12], p["metal"]))
+    hinge.child(door_side("SideFront", [DOOR_W / 2, 1.0, 0.6], 100))
+    hinge.child(door_side("SideBack", [DOOR_W / 2, 1.0, -0.6], -100))
+    hinge.add(Comp("AudioSource", {"spatialBlend": 1, "minDistance": 1, "maxDistance": 12}))
+    return Obj("RoomDoor", children=[hinge])
+
+
+def double_door_prefab(p):
+    """Two leaves; the first hinge carries the door and a collider across the whole opening, so a view ray
+    on either leaf finds it and the opening is clear once that collider is off."""
+    half = DOUBLE_W / 2
+    left = Obj("HingeLeft", pos=[-half, 0, 0], layer=INTERACTABLE)
+    right = Obj("HingeRight", pos=[half, 0, 0], layer=INTERACTABLE)
+    left.add(Comp("DoorManual", {"isDoor": True, "doorPivot": ref(left), "doorPivot2": ref(right),
+                                 "doorOpeningValue": [0, 100, 0], "door2OpeningValue": [0, -100, 0],
+                                 "doorOpenTime": 1.6, "doorCloseTime": 1.6}))
+    left.add(Comp("BoxCollider", {"center": [half, DOOR_H / 2, 0], "size": [DOUBLE_W - 0.02, DOOR_H - 0.02, 0.05]}))
+    right.add(Comp("BoxCollider", {"center": [-half / 2, DOOR_H / 2, 0], "size": [half - 0.02, DOOR_H - 0.02, 0.03]}))
+    left.child(visual("LeafLeft", [half / 2, DOOR_H / 2, 0], [half - 0.01, DOOR_H - 0.02, 0.045], p["darkWood"]))
+    left.child(visual("HandleLeft", [half - 0.08, 1.0, 0], [0.06, 0.03, 0.12], p["metal"]))
+    right.child(visual("LeafRight", [-half / 2, DOOR_H / 2, 0], [half - 0.01, DOOR_H - 0.02, 0.045], p["darkWood"]))
+    right.child(visual("HandleRight", [-half + 0.08, 1.0, 0], [0.06, 0.03, 0.12], p["metal"]))
+    for name, z, angle in (("SideFront", 0.6, 100), ("SideBack", -0.6, -100)):
+        side = door_side(name, [half, 1.0, z], angle)
+        side.scale = [DOUBLE_W, 2.0, 0.7]
+        left.child(side)
+    return Obj("DoubleDoor", children=[left, right])
+
+
+def wardrobe_prefab(p):
+    """A wardrobe with a double cabinet door. The front plate carries the door, so a tap reaches it whether
+    the leaves stand closed or open."""
+    w, h, d = 1.2, 2.0, 0.6
+    root = Obj("Wardrobe")
+    root.child(box("Carcass", [0, h / 2, 0], [w, h, d], p["darkWood"]))
+    left = Obj("LeafLeftHinge", pos=[-w / 2, 0, d / 2 + 0.015])
+    right = Obj("LeafRightHinge", pos=[w / 2, 0, d / 2 + 0.015])
+    left.add(Comp("BoxCollider", {"center": [w / 4, h / 2, 0], "size": [w / 2 - 0.02, h - 0.1, 0.02]}))
+    right.add(Comp("BoxCollider", {"center": [-w / 4, h / 2, 0], "size": [w / 2 - 0.02, h - 0.1, 0.02]}))
+    left.child(visual("LeafLeft", [w / 4, h / 2, 0], [w / 2 - 0.01, h - 0.08, 0.025], p["wood"]))
+    right.child(visual("LeafRight", [-w / 4, h / 2, 0], [w / 2 - 0.01, h - 0.08, 0.025], p["wood"]))
+    front = Obj("Front", pos=[0, 0, d / 2 + 0.04], layer=INTERACTABLE)
+    front.add(Comp("DoorManual", {"isDoor": False, "doorPivot": ref(left), "doorPivot2": ref(right),
+                                  "doorOpeningValue": [0, -110, 0], "door2OpeningValue": [0, 110, 0],
+                                  "doorOpenTime": 1.2, "doorCloseTime": 1.2}))
+    front.add(Comp("BoxCollider", {"center": [0, h / 2, 0], "size": [w, h - 0.1, 0.02]}))
+    root.child(left)
+    root.child(right)
+    root.child(front)
+    root.child(visual("Coat", [0.2, 1.2, 0], [0.35, 0.9, 0.12], p["fabric"]))
+    return root
+
+
+ITEM_SHAPES = {  # visual size (x, y, z), mesh
+    "paint": ([0.11, 0.07, 0.11], "Cylinder"),
+    "torch": ([0.06, 0.13, 0.06], "Cylinder"),
+}
+
+
+def item_prefab(kind, p):
+    """A carryable item: kinematic where it lies (so it rides with a drawer), free once dropped."""
+    is_torch = kind == "Torch"
+    size, mesh = ITEM_SHAPES["torch" if is_torch else "paint"]
+    height = size[1] * 2
+    root = Obj(kind, layer=INTERACTABLE)
+    root.add(Comp("Rigidbody", {"mass": 0.4, "isKinematic": True, "angularDrag": 0.4}))
+    root.add(Comp("BoxCollider", {"size": [size[0], height, size[2]] if not is_torch else [0.07, 0.07, 0.27],
+                                  "material": {"bounciness": 0.1, "dynamicFriction": 0.7, "staticFriction": 0.8}}))
+    root.add(Comp("ItemCollector", {"items": kind, "PickTime": 0.4, "PickPosition": [0, 0, 0],
+                                    "PickRotation": [0, 0, 0] if not is_torch else [0, -8, 0],
+                                    "PickScale": [1, 1, 1], "DropScale": [1, 1, 1]}))
+    if is_torch:
+        root.child(visual("Body", [0, 0, 0], size, p["metal"], mesh=mesh, rot=[90, 0, 0]))
+        root.child(visual("Lens", [0, 0, 0.13], [0.07, 0.01, 0.07], mat("#FFF4D8", emission="#FFE8B0"),
+                          mesh="Cylinder", rot=[90, 0, 0]))
+        root.child(Obj("Beam", pos=[0, 0, 0.14], comps=[Comp("Light", {
+            "type": "Spot", "color": [1.0, 0.93, 0.8, 1], "intensity": 2.2, "range": 9, "spotAngle": 38})]))
+    else:
+        color = PAINT_COLORS[kind]
+        root.child(visual("Can", [0, 0, 0], size, mat(color, smooth=0.5), mesh=mesh))
+        root.child(visual("Lid", [0, height / 2, 0], [0.1, 0.005, 0.1], p["metal"], mesh="Cylinder"))
+        root.child(visual("Label", [0, 0, 0.052], [0.06, 0.05, 0.005], p["paper"]))
+    return root
+
+
+def player_prefab():
+    """The player rig: capsule body, bobbing head, camera with the hand anchor in front."""
+    player = Obj("Player", tag="Player", layer=PLAYER)
+    head = Obj("Head", pos=[0, 0.7, 0])
+    camera = Obj("Main Camera", tag="MainCamera", layer=PLAYER)
+    hand = Obj("Hand", pos=[0.24, -0.26, 0.5])
+    camera.child(hand)
+    camera.add(Comp("Camera", {"fieldOfView": 62, "nearClipPlane": 0.05, "farClipPlane": 40,
+                               "cullingMask": [0, 1, 2, 4, 8, 9, 10], "backgroundColor": [0, 0, 0, 1]}))
+    camera.add(Comp("AudioListener"))
+    camera.add(Comp("FilmGrain", {"grainStrength": 0.07, "vignetteStrength": 0.5}))
+    camera.add(Comp("ColorEffect", {"effect": "Greyscale", "strength": 0.8}, enabled=False))
+    head.child(camera)
+    head.add(Comp("Animator", {"controller": "resources/Animations/PlayerBobbing.json"}))
+    player.child(head)
+    player.add(Comp("CharacterController", {"radius": PLAYER_RADIUS, "height": PLAYER_HEIGHT,
+                                            "skinWidth": PLAYER_SKIN, "stepOffset": 0.25, "slopeLimit": 45}))
+    player.add(Comp("PlayerMovement", {"controller": ref(player, "CharacterController"), "speed": WALK_SPEED,
+                                       "animator": ref(head, "Animator")}))
+    player.add(Comp("PlayerInteractionWithItems", {"layerContainingObjects": SCAN_MASK}))
+    player.add(Comp("PlayerInHandItems"))
+    # Played once when the mirror opens: the body flinches.
+    player.add(Comp("Animator", {"controller": "resources/Animations/PlayerMirrorReveal.json"}, enabled=False))
+    return player
+
+
+PREFABS = {
+    "World/Player": lambda p: player_prefab(),
+    "World/RoomDoor": room_door_prefab,
+    "World/DoubleDoor": double_door_prefab,
+    "World/Wardrobe": wardrobe_prefab,
+    **{f"World/Items/{k}": (lambda k: lambda p: item_prefab(k, p))(k) for k in ITEM_KINDS},
+}
+
+
+# --- the house
+
+class House:
+    """One world's scene, built in real-world coordinates (the mirror flips it when written)."""
+
+    def __init__(self, world):
+        self.world = world
+        self.mirror = world == "mirror"
+        self.p = PALETTES[world]
+        self.roots = []
+        self.items = {}
+        self.named = {}
+
+    def add(self, obj):
+        self.roots.append(obj)
+        return obj
+
+    def group(self, name, *children):
+        return self.add(Obj(name, children=list(children)))
+
+    # structure
+    def shell(self):
+        p = self.p
+        floors = {"Hall": p["tiles"], "MainRoom": p["wood"], "BedRoom": p["wood"], "TvRoom": p["wood"]}
+        structure = Obj("Structure")
+        for room, (x0, x1, z0, z1) in ROOMS.items():
+            cx, cz, sx, sz = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
+            structure.child(box(f"{room} Floor", [cx, -0.05, cz], [sx, 0.1, sz], floors[room]))
+            structure.child(box(f"{room} Ceiling", [cx, H + 0.05, cz], [sx, 0.1, sz], p["ceiling"]))
+        wall, hall = p["wall"], p["hallWall"]
+        door = (DOOR_W, DOOR_H)
+        structure.child(wall_along_z("Wall MainRoom West", -14, 0, 10, wall))
+        structure.child(wall_along_x("Wall South", 0, -14, 0, hall, [(-2.0, *door)]))
+        structure.child(wall_along_x("Wall North", 10, -14, 0, wall))
+        structure.child(wall_along_z("Wall Hall MainRoom", -4, 0, 10, hall, [(5.0, *door)]))
+        structure.child(wall_along_z("Wall Hall East", 0, -3, 12, hall, [(2.5, DOUBLE_W, DOOR_H), (7.5, *door)]))
+        structure.child(wall_along_x("Wall BedRoom North", 12, 0, 8, wall))
+        structure.child(wall_along_z("Wall East", 8, -3, 12, wall))
+        structure.child(wall_along_x("Wall BedRoom TvRoom", 5, 0, 8, wall))
+        structure.child(wall_along_x("Wall TvRoom South", -3, 0, 8, wall))
+        self.add(structure)
+
+    def environment(self):
+        p = self.p
+        env = Obj("Environment", comps=[Comp("RenderEnvironment", {
+            "ambientColor": p["ambient"], "fog": True, "fogColor": p["fog"], "fogDensity": p["fogDensity"]})])
+        env.child(Obj("Moonlight", rot=[38, 140, 0], comps=[Comp("Light", {
+            "type": "Directional", "color": list(p["moon"]) + [1], "intensity": 0.18})]))
+        lamp, tv = p["lamp"], p["tvGlow"]
+        env.child(point_light("Hall Lamp", [-2, 2.5, 5], lamp, 0.9, 6.5, flicker=True))
+        env.child(point_light("MainRoom Lamp", [-6.0, 1.55, 1.0], lamp, 1.3, 7.5))
+        env.child(point_light("MainRoom Clock Light", [-9, 2.5, 8.6], lamp, 0.5, 4.0))
+        env.child(point_light("BedRoom Lamp", [6.75, 0.9, 11.35], lamp, 0.9, 5.5))
+        env.child(point_light("TvRoom Glow", [4.0, 0.9, -1.9], tv, 0.9, 5.0, flicker=True))
+        env.child(point_light("TvRoom Lamp", [4.0, 2.5, 1.5], lamp, 0.45, 5.0))
+        ambience = Obj("Wind", pos=[-2, 2, 5], comps=[Comp("AudioSource", {
+            "clip": "generated/music/gameplay", "loop": True, "playOnAwake": True, "volume": 0.25,
+            "spatialBlend": 0})])
+        self.add(env)
+        self.ambience = ambience
+
+    # doors
+    def doors(self):
+        doors = Obj("Doors")
+        self.named["DoorMainRoom"] = doors.child(Instance("World/RoomDoor", "Door Hall MainRoom", pos=[-4, 0, 5],
+                                                          rot=[0, 90, 0]))
+        self.named["DoorBedRoom"] = doors.child(Instance("World/RoomDoor", "Door Hall BedRoom", pos=[0, 0, 7.5],
+                                                         rot=[0, 90, 0]))
+        front = doors.child(Instance("World/RoomDoor", "Front Door", pos=[-2, 0, 0], rot=[0, 0, 0]))
+        front.override("Hinge", "DoorManual", {"isLocked": True, "isMainDoor": True})
+        self.named["DoubleDoor"] = doors.child(Instance("World/DoubleDoor", "Door Hall TvRoom", pos=[0, 0, 2.5],
+                                                        rot=[0, 90, 0]))
+        self.add(doors)
+
+    # furniture by room
+    def hall(self):
+        p = self.p
+        g = Obj("Hall Furniture")
+        g.child(box("Coat Stand Pole", [-3.5, 0.9, 0.6], [0.06, 0.9, 0.06], p["darkWood"], mesh="Cylinder"))
+        g.child(visual("Coat Stand Foot", [-3.5, 0.02, 0.6], [0.4, 0.02, 0.4], p["darkWood"], mesh="Cylinder",
+                       static=True))
+        g.child(visual("Coat Hanging", [-3.5, 1.35, 0.72], [0.4, 0.7, 0.12], p["fabric"], static=True))
+        g.child(visual("Hall Runner", [-2, 0.005, 5], [1.2, 0.01, 7.5], p["rug"], static=True))
+        g.child(box("Shoe Bench", [-0.45, 0.25, 1.2], [0.5, 0.5, 1.2], p["darkWood"]))
+        self.add(g)
+
+    def main_room(self):
+        p = self.p
+        g = Obj("MainRoom Furniture")
+        g.child(box("Sofa Seat", [-8.5, 0.25, 1.0], [2.2, 0.5, 0.9], p["fabric"]))
+        g.child(box("Sofa Back", [-8.5, 0.65, 0.6], [2.2, 0.8, 0.2], p["fabric"]))
+        g.child(box("Sofa Arm L", [-9.65, 0.4, 1.0], [0.2, 0.6, 0.9], p["fabric"]))
+        g.child(box("Sofa Arm R", [-7.35, 0.4, 1.0], [0.2, 0.6, 0.9], p["fabric"]))
+        g.child(box("Low Table", [-8.5, 0.22, 2.4], [1.2, 0.44, 0.6], p["darkWood"]))
+        g.child(visual("Rug", [-8.5, 0.005, 2.6], [3.2, 0.01, 2.4], p["rug"], static=True))
+        g.child(box("Standing Lamp Pole", [-6.0, 0.75, 1.0], [0.05, 0.75, 0.05], p["metal"], mesh="Cylinder"))
+        g.child(visual("Standing Lamp Shade", [-6.0, 1.55, 1.0], [0.45, 0.15, 0.45], p["lampShade"],
+                       mesh="Cylinder", static=True))
+        g.child(self.living_room_cabinet())
+        g.child(self.clock())
+        g.child(self.big_mirror())
+        self.add(g)
+
+    def living_room_cabinet(self):
+        """The cabinet by the east wall; in the mirror world its door guards the disc puzzle."""
+        p = self.p
+        cab = Obj("Living Room Cabinet", pos=[-11.5, 0, 9.55])
+        cab.child(box("Carcass", [0, 0.55, 0], [1.0, 1.1, 0.5], p["darkWood"]))
+        hinge = Obj("CabinetDoorHinge", pos=[-0.48, 0, 0.265], layer=INTERACTABLE)
+        kind = "DiscPuzzleDoor" if self.mirror else "DoorManual"
+        door = hinge.add(Comp(kind, {"isDoor": False, "isLocked": self.mirror, "doorPivot": ref(hinge),
+                                     "doorOpeningValue": Euler([0, 105, 0]), "doorOpenTime": 1.2,
+                                     "doorCloseTime": 1.2}))
+        hinge.add(Comp("BoxCollider", {"center": [0.48, 0.55, 0], "size": [0.94, 1.0, 0.03]}))
+        hinge.child(visual("CabinetDoor", [0.48, 0.55, 0], [0.95, 1.02, 0.03], p["wood"]))
+        hinge.child(visual("CabinetKnob", [0.86, 0.6, 0.03], [0.04, 0.04, 0.04], p["metal"], mesh="Sphere"))
+        cab.child(hinge)
+        cab.rot = [0, 180, 0]
+        self.named["PuzzleDoor"] = door
+        return cab
+
+    def clock(self):
+        """The clock on the north wall. The clock puzzle's handler joins it with the puzzle work."""
+        p = self.p
+        clock = Obj("Clock", pos=[-9, 1.8, 9.86], layer=INTERACTABLE)
+        clock.add(Comp("BoxCollider", {"size": [0.56, 0.56, 0.14]}))
+        clock.add(Comp("AudioSource", {"clip": "generated/ClockSound", "loop": True, "playOnAwake": True,
+                                       "volume": 0.5, "spatialBlend": 1, "minDistance": 1, "maxDistance": 9}))
+        clock.child(visual("Case", [0, 0, 0], [0.56, 0.56, 0.12], p["darkWood"]))
+        clock.child(visual("Face", [0, 0, -0.065], [0.46, 0.01, 0.46], p["paper"], mesh="Cylinder", rot=[90, 0, 0]))
+        hour = clock.child(Obj("HourNeedle", pos=[0, 0, -0.075]))
+        hour.child(visual("Hand", [0, 0.07, 0], [0.025, 0.14, 0.005], mat("#161616")))
+        minute = clock.child(Obj("MinuteNeedle", pos=[0, 0, -0.08], rot=[0, 0, 120]))
+        minute.child(visual("Hand", [0, 0.1, 0], [0.016, 0.2, 0.005], mat("#161616")))
+        if self.mirror:
+            clock.comps = [c for c in clock.comps if c.type != "AudioSource"]
+        return clock
+
+    def big_mirror(self):
+        """The tall mirror on the west wall: the crossing. The real one hangs under a cloth until the clock
+        step uncovers it."""
+        p = self.p
+        holder = Obj("Mirror Frame", pos=[-13.9, 1.3, 5.3], rot=[0, -90, 0])
+        holder.child(visual("Frame", [0, 0, 0.015], [1.16, 2.06, 0.03], p["darkWood"], static=True))
+        glass = holder.child(Obj("Mirror", pos=[0, 0, -0.005], scale=[1.0, 1.9, 1.0], layer=INTERACTABLE))
+        glass.add(renderer(p["glass"], "Quad", static=False))
+        glass.add(Comp("PlanarMirror", {"localNormal": Local([0, 0, -1]), "resolutionScale": 0.5,
+                                        "tint": [0.82, 0.86, 0.95, 1] if not self.mirror else [0.9, 0.8, 0.8, 1]}))
+        glass.add(Comp("BoxCollider", {"size": [1.0, 1.0, 0.03]}))
+        cams = holder.child(Obj("Mirror Cameras", pos=[0, 0, -0.05], rot=[0, 180, 0]))
+        self.named["mirrorCamera"] = cams.child(Obj("MirrorCamera", comps=[
+            Comp("Camera", {"fieldOfView": 50, "nearClipPlane": 0.1, "farClipPlane": 15, "cullingMask": [],
+                            "depth": -5}),
+            Comp("CameraTarget", {"texture": "MirrorReveal", "width": 128, "height": 128})]))
+        self.named["mirrorEffectCamera"] = cams.child(Obj("MirrorEffectCamera", active=False, comps=[
+            Comp("Camera", {"fieldOfView": 50, "nearClipPlane": 0.1, "farClipPlane": 15, "cullingMask": [0, 8],
+                            "depth": -5}),
+            Comp("CameraTarget", {"texture": "MirrorReveal", "width": 128, "height": 128})]))
+        if not self.mirror:
+            # The cloth's collider is what keeps the view ray off the glass. It stays off until the clock
+            # step exists to take the cloth away again (its scene lists switch both), so the crossing is
+            # not a dead end meanwhile.
+            cloth = holder.child(box("MirrorCloth", [0, 0.02, -0.06], [1.3, 2.1, 0.04], p["cloth"], static=False))
+            cloth.comp("BoxCollider").enabled = False
+            self.named["MirrorCloth"] = cloth
+        else:
+            holder.child(self.paint_slot("MirrorSlot MainRoom", "MainRoom", [0, -1.1, -0.08], [0.5, 0.12, 0.06],
+                                         cloth_rise=1.1, cloth_size=(1.02, 1.92)))
+        return holder
+
+    def bedroom(self):
+        p = self.p
+        g = Obj("BedRoom Furniture")
+        g.child(box("Bed Frame", [5.5, 0.22, 10.4], [1.6, 0.44, 2.2], p["darkWood"]))
+        g.child(visual("Mattress", [5.5, 0.52, 10.4], [1.5, 0.16, 2.1], p["cloth"], static=True))
+        g.child(visual("Pillow", [5.5, 0.65, 11.25], [0.9, 0.12, 0.35], p["paper"], static=True))
+        g.child(box("Headboard", [5.5, 0.7, 11.55], [1.7, 1.0, 0.08], p["darkWood"]))
+        g.child(Instance("World/Wardrobe", "Wardrobe", pos=[1.0, 0, 11.55], rot=[0, 180, 0]))
+        g.child(self.bedside_drawer())
+        stand = g.child(self.lamp_stand())
+        g.child(visual("Bedside Lamp Shade", [6.75, 0.9, 11.35], [0.22, 0.1, 0.22], p["lampShade"], mesh="Cylinder",
+                       static=True))
+        if self.mirror:
+            g.child(self.shadow_puzzle())
+            g.child(self.small_mirror("BedRoom Mirror", "BedRoom", [7.9, 1.4, 8.0], [0, 90, 0]))
+        del stand
+        self.add(g)
+
+    def lamp_stand(self):
+        """The stand by the window; in the mirror world the torch goes on it."""
+        p = self.p
+        stand = Obj("Lamp Stand", pos=[7.3, 0, 6.4])
+        stand.child(box("Stand Pole", [0, 0.55, 0], [0.06, 0.55, 0.06], p["metal"], mesh="Cylinder"))
+        stand.child(box("Stand Top", [0, 1.12, 0], [0.3, 0.04, 0.3], p["darkWood"]))
+        if self.mirror:
+            placed = stand.child(Obj("Placed Torch", pos=[0, 1.19, 0], rot=[10, -35, 0], active=False))
+            placed.child(visual("Body", [0, 0, 0], [0.06, 0.13, 0.06], p["metal"], mesh="Cylinder", rot=[90, 0, 0]))
+            placed.child(Obj("Beam", pos=[0, 0, 0.14], comps=[Comp("Light", {
+                "type": "Spot", "color": [1.0, 0.93, 0.8, 1], "intensity": 2.6, "range": 9, "spotAngle": 32})]))
+            slot = stand.child(Obj("TorchPlacer", pos=[0, 1.2, 0], layer=INTERACTABLE))
+            slot.add(Comp("BoxCollider", {"size": [0.32, 0.16, 0.32]}))
+            slot.add(Comp("ItemPlacer", {
+                "DependentItem": "Torch", "objectsToEnable": [ref(placed)], "objectsEnableTime": [0.3],
+                "objectsToDisable": [ref(slot)], "objectsDisableTime": [0.3],
+                "itemToolTip": "Something could stand on this lamp stand."}))
+            self.named["TorchPlacer"] = slot
+        return stand
+
+    def shadow_puzzle(self):
+        """The small turnable mirror the torch lights; its puzzle handler joins it with the puzzle work."""
+        p = self.p
+        sp = Obj("ShadowPuzzle", pos=[7.55, 1.2, 7.4], rot=[0, 90, 0], layer=INTERACTABLE)
+        sp.add(Comp("BoxCollider", {"size": [0.36, 0.46, 0.06]}))
+        sp.child(visual("Frame", [0, 0, 0.01], [0.36, 0.46, 0.03], p["darkWood"]))
+        sp.child(visual("Glass", [0, 0, -0.01], [0.3, 0.4, 1], p["glass"], mesh="Quad"))
+        # Where the turned mirror throws the key's shadow on the wall once the puzzle is solved.
+        shadow = Obj("Key Shadow", pos=[7.9, 1.5, 6.0], rot=[0, 90, 0], active=False)
+        shadow.child(visual("Shadow", [0, 0, 0], [0.5, 0.25, 1], mat("#050505", unlit=True), mesh="Quad"))
+        return Obj("Shadow Puzzle Corner", children=[sp, shadow])
+
+    def bedside_drawer(self):
+        """The bedside table: one drawer holding the note with the clock's time and the red paint."""
+        p = self.p
+        table = Obj("Bedside Table", pos=[6.9, 0, 11.25], rot=[0, 180, 0], layer=INTERACTABLE)
+        table.add(Comp("BoxCollider", {"center": [0, 0.3, 0], "size": [0.5, 0.6, 0.45]}))
+        table.add(Comp("AudioSource", {"spatialBlend": 1, "minDistance": 1, "maxDistance": 8, "volume": 0.6}))
+        table.child(visual("Body", [0, 0.27, -0.01], [0.5, 0.54, 0.43], p["darkWood"]))
+        table.child(visual("Top", [0, 0.57, 0], [0.54, 0.04, 0.47], p["wood"]))
+        drawer = table.child(Obj("Drawer", pos=[0, 0.4, 0]))
+        drawer.child(visual("Front", [0, 0, 0.215], [0.46, 0.16, 0.02], p["wood"]))
+        drawer.child(visual("Knob", [0, 0, 0.235], [0.03, 0.03, 0.03], p["metal"], mesh="Sphere"))
+        drawer.child(visual("Bottom", [0, -0.065, 0], [0.42, 0.01, 0.4], p["wood"]))
+        drawer.child(visual("Side L", [-0.21, 0, 0], [0.01, 0.12, 0.4], p["wood"]))
+        drawer.child(visual("Side R", [0.21, 0, 0], [0.01, 0.12, 0.4], p["wood"]))
+        note = drawer.child(Obj("Note", pos=[-0.09, -0.055, 0.02], rot=[0, 12, 0]))
+        note.child(visual("Paper", [0, 0, 0], [0.15, 0.004, 0.2], p["paper"]))
+        note.child(visual("Clock Face", [0, 0.003, 0.02], [0.09, 0.001, 0.09], mat("#2A2A2A"), mesh="Cylinder"))
+        if not self.mirror:
+            self.items["RedPaint"] = drawer.child(self.item("RedPaint", [0.1, -0.02, 0.04]))
+        table.add(Comp("InteractableDrawer", {"door": [ref(drawer)], "doorOpenValue": [Local([0, 0.4, 0.32])],
+                                              "Sound": ref(table, "AudioSource"),
+                                              "openDoorSound": "generated/Drawer Open Close",
+                                              "closeDoorSound": "generated/Drawer Open Close"}))
+        self.named["BedsideDrawer"] = table
+        return table
+
+    def tv_room(self):
+        p = self.p
+        g = Obj("TvRoom Furniture")
+        g.child(self.tv_cabinet())
+        g.child(box("Armchair Seat", [4.0, 0.25, 2.6], [0.9, 0.5, 0.9], p["fabric"]))
+        g.child(box("Armchair Back", [4.0, 0.7, 3.0], [0.9, 0.9, 0.18], p["fabric"]))
+        shelf = g.child(Obj("Shelf", pos=[7.8, 0, 0.5], rot=[0, 90, 0]))
+        shelf.child(box("Shelf Sides", [0, 0.9, 0], [1.2, 1.8, 0.3], p["darkWood"]))
+        for i, y in enumerate((0.5, 1.0, 1.45)):
+            shelf.child(visual(f"Books {i}", [0.2 - 0.15 * i, y + 0.12, -0.02], [0.5, 0.22, 0.2],
+                               mat(["#3A2A20", "#2A3A2A", "#4A2A2A"][i]), static=True))
+        if not self.mirror:
+            self.items["BluePaint"] = self.add(self.item("BluePaint", [7.6, 1.14, 0.9], rot=[0, 30, 0]))
+        else:
+            g.child(self.small_mirror("TvRoom Mirror", "TvRoom", [7.9, 1.4, 3.6], [0, 90, 0]))
+        self.add(g)
+
+    def tv_cabinet(self):
+        """The low cabinet under the TV with two drawers that slide together; the yellow paint lies in the
+        left one in the real world, the torch in the right one in the mirror world."""
+        p = self.p
+        cab = Obj("TV Cabinet", pos=[4.0, 0, -2.6], layer=INTERACTABLE)
+        cab.add(Comp("BoxCollider", {"center": [0, 0.25, 0], "size": [1.6, 0.5, 0.5]}))
+        cab.add(Comp("AudioSource", {"spatialBlend": 1, "minDistance": 1, "maxDistance": 8, "volume": 0.6}))
+        cab.child(visual("Body", [0, 0.24, -0.01], [1.6, 0.48, 0.48], p["darkWood"]))
+        cab.child(visual("Top", [0, 0.5, 0], [1.64, 0.04, 0.52], p["wood"]))
+        cab.child(visual("TV", [0, 0.86, -0.05], [1.1, 0.66, 0.08], mat("#101010", smooth=0.6)))
+        cab.child(visual("TV Screen", [0, 0.88, 0.0], [1.0, 0.56, 1], mat("#18243A", emission="#0C1830"),
+                         mesh="Quad", rot=[0, 180, 0]))
+        parts = []
+        for side, x in (("Left", -0.4), ("Right", 0.4)):
+            d = cab.child(Obj(f"Drawer {side}", pos=[x, 0.3, 0]))
+            d.child(visual("Front", [0, 0, 0.25], [0.76, 0.22, 0.02], p["wood"]))
+            d.child(visual("Knob", [0, 0, 0.27], [0.03, 0.03, 0.03], p["metal"], mesh="Sphere"))
+            d.child(visual("Bottom", [0, -0.1, 0.02], [0.72, 0.01, 0.44], p["wood"]))
+            parts.append(d)
+        if not self.mirror:
+            self.items["YellowPaint"] = parts[0].child(self.item("YellowPaint", [0.1, -0.055, 0.1]))
+        else:
+            self.items["Torch"] = parts[1].child(self.item("Torch", [0.0, -0.06, 0.1], rot=[0, 80, 0]))
+        cab.add(Comp("InteractableDrawer", {"door": [ref(d) for d in parts],
+                                            "doorOpenValue": [Local([-0.4, 0.3, 0.36]), Local([0.4, 0.3, 0.36])],
+                                            "Sound": ref(cab, "AudioSource"),
+                                            "openDoorSound": "generated/Drawer Open Close",
+                                            "closeDoorSound": "generated/Drawer Open Close"}))
+        cab.rot = [0, 0, 0]
+        self.named["TvCabinet"] = cab
+        return cab
+
+    def small_mirror(self, name, room, pos, rot):
+        """A wall mirror of the mirror world with its paint slot below the glass."""
+        p = self.p
+        m = Obj(name, pos=pos, rot=rot)
+        m.child(visual("Frame", [0, 0, 0.015], [0.7, 0.9, 0.03], p["darkWood"]))
+        m.child(Obj("Glass", scale=[0.6, 0.8, 1], comps=[renderer(p["glass"], "Quad", static=False)]))
+        m.child(self.paint_slot(f"MirrorSlot {room}", room, [0, -0.55, -0.05], [0.5, 0.12, 0.06]))
+        return m
+
+    def paint_slot(self, name, room, pos, size, cloth_rise=0.45, cloth_size=(0.62, 0.82)):
+        """A mirror paint slot: first child the empty look, then the red, blue and yellow cloths, each with
+        the arrow mark that tells how the dial's rings must stand."""
+        p = self.p
+        slot = Obj(name, pos=pos, layer=INTERACTABLE)
+        slot.add(Comp("BoxCollider", {"size": size}))
+        slot.child(visual("Empty", [0, 0, 0], size, p["darkWood"]))
+        cloths = []
+        for kind, mark in (("RedPaint", 0), ("BluePaint", 90), ("YellowPaint", 180)):
+            # Cloths hang over the glass (visual only, so the view ray still reaches the mirror).
+            cloth = slot.child(Obj(f"{kind} Cloth", pos=[0, cloth_rise, -0.01], active=False))
+            cloth.child(visual("Cloth", [0, 0, 0], [cloth_size[0], cloth_size[1], 0.01],
+                               mat(PAINT_COLORS[kind], "Fabric", "#202020", 6.0)))
+            cloth.child(visual("Arrow", [0, 0, -0.01], [0.06, 0.3, 0.005], mat("#E8E2D6"), rot=[0, 0, mark]))
+            cloths.append(cloth)
+        slot.add(Comp("MirrorItemPlacer", {"roomType": room, "PaintsCloth": [ref(c) for c in cloths]}))
+        return slot
+
+    def item(self, kind, pos, rot=None, active=True):
+        return Instance(f"World/Items/{kind}", kind, pos=pos, rot=rot, active=active)
+
+    def loose_items(self):
+        """Items that start elsewhere than their home: the torch waits in the mirror world; in the mirror
+        world the paints appear only where the player carried and dropped them."""
+        g = Obj("Loose Items")
+        homes = {"RedPaint": [-2.0, 0.07, 9.2], "BluePaint": [-2.4, 0.07, 9.2], "YellowPaint": [-2.8, 0.07, 9.2],
+                 "Torch": [-3.2, 0.04, 9.2]}
+        for kind in ITEM_KINDS:
+            if kind not in self.items:
+                self.items[kind] = g.child(self.item(kind, homes[kind], active=False))
+        self.add(g)
+
+    # scripted pieces
+    def footprints(self):
+        """The trail from the Hall to the clock, lit two prints at a time until the player reaches it."""
+        trail = Obj("Footprint Trail")
+        path = [(-1.6, 2.0), (-2.2, 2.8), (-2.6, 3.6), (-3.1, 4.4), (-3.6, 5.0), (-4.6, 5.2), (-5.4, 5.6),
+                (-6.2, 6.2), (-7.0, 6.9), (-7.7, 7.6), (-8.4, 8.3), (-8.9, 8.9)]
+        prints = []
+        for i, (x, z) in enumerate(path):
+            nx, nz = path[min(i + 1, len(path) - 1)]
+            px, pz = path[max(i - 1, 0)]
+            yaw = math.degrees(math.atan2(nx - px, nz - pz))
+            side = 0.09 if i % 2 else -0.09
+            r = math.radians(yaw)
+            prints.append(trail.child(Obj(f"Footprint {i + 1}", pos=[x + side * math.cos(r), 0.004, z - side *
+                                                                  math.sin(r)], rot=[0, yaw, 0], active=False,
+                                          children=[visual("Print", [0, 0, 0], [0.11, 0.003, 0.27],
+                                                           mat("#1A0C08", smooth=0.6))])))
+        trail.add(Comp("BoxCollider", {"isTrigger": True, "center": [-9, 1, 8.9], "size": [1.6, 2, 1.6]}))
+        trail.add(Comp("Footsteps", {"time": 0.35, "parent": ref(trail), "footsteps": [ref(x) for x in prints]}))
+        trail.layer = IGNORE_RAYCAST
+        self.add(trail)
+
+    def knock(self):
+        """A distant knock half a second after someone passes the bedroom doorway."""
+        k = trigger("Doorway Knock", [0.0, 1.0, 7.5], [0.6, 2.0, 0.9])
+        k.add(Comp("AudioSource", {"clip": "generated/JumpScareSound4", "volume": 0.7, "spatialBlend": 0.6,
+                                   "minDistance": 2, "maxDistance": 14}))
+        k.add(Comp("PlaySoundOnTrigger", {"audioSource": ref(k, "AudioSource")}))
+        self.add(k)
+
+    def items_handler(self):
+        self.add(Obj("ItemsHandler", comps=[Comp("ItemsHandler", {"ItemsOBJ": [ref(self.items[k])
+                                                                                for k in ITEM_KINDS]})]))
+
+    # the player, the interface and the controller
+    def player(self):
+        pos, yaw = PLAYER_START
+        if self.mirror:
+            pos, yaw = [-12.9, PLAYER_PIVOT_Y, 5.3], 90.0  # stepping out of the mirror into the living room
+        inst = Instance("World/Player", "Player", pos=pos, rot=[0, yaw, 0])
+        self.named["player"] = inst
+        self.named["playerRoot"] = inst.handle("")
+        self.named["playerCam"] = inst.handle("Head/Main Camera", "Camera")
+        self.named["playerCamObj"] = inst.handle("Head/Main Camera")
+        self.named["playerHead"] = inst.handle("Head")
+        self.named["hand"] = inst.handle("Head/Main Camera/Hand")
+        self.named["scanner"] = inst.handle("", "PlayerInteractionWithItems")
+        self.roots[self.roots.index(None)] = inst
+        # Every item flies into this hand.
+        for kind, item in self.items.items():
+            item.override("", "ItemCollector", {"PickParent": ref(self.named["hand"])})
+
+    def interface(self):
+        """The gameplay interface: its joystick walks the player, its look surface turns body and camera."""
+        n = self.named
+        gi = Instance("UI/GameplayInterface", "GameplayInterface")
+        n["ui"] = gi
+        n["uiManager"] = gi.handle("", "UiManager")
+        n["crossHair"] = gi.handle("SafeArea/CrossHair")
+        joystick = gi.handle("SafeArea/Joystick")
+        gi.override("LookSurface", "CharacterRotation", {"player": ref(n["playerRoot"]), "cam": ref(n["playerCamObj"]),
+                                                          "minLookAngle": -70, "maxLookAngle": 70})
+        n["player"].override("", "PlayerMovement", {"joystick": ref(joystick), "controller": ref(n["playerRoot"]),
+                                                     "speed": WALK_SPEED, "animator": ref(n["playerHead"])})
+        self.add(gi)
+        hud = Instance("UI/HUD", "HUD")
+        self.add(hud)
+        return gi
+
+    def controller(self, intro, fail, cage):
+        n = self.named
+        fields = {
+            "Player": ref(n["playerRoot"]),
+            "uiManager": ref(n["uiManager"]),
+            "playerCam": ref(n["playerCam"]),
+            "FailEndCinematic": ref(fail),
+            "CrossHair": ref(n.get("crossHair")),
+            "mirrorCamera": ref(n["mirrorCamera"], "Camera"),
+            "mirrorEffectCamera": ref(n["mirrorEffectCamera"], "Camera"),
+            "PuzzleDoor": ref(n["PuzzleDoor"]) if self.mirror else None,
+            "IntroScene": ref(intro) if intro else None,
+        }
+        if cage:
+            fields["CageDoorAnim"] = ref(cage["door"], "Animator")
+            fields["CageCam"] = ref(cage["cam"])
+        self.add(Obj("GameManager", tag="GameController", comps=[Comp("GameManager", fields)]))
+
+    def scene_switch(self):
+        """The crossing: it outlives the old scene, so its ripple and fades are its own children and drive
+        the effect on whichever camera is the main one."""
+        sw = Obj("SceneSwitchEffect")
+        ripple = sw.child(Obj("RippleEffect", active=False, comps=[
+            Comp("ScreenEffectDriver", {"effect": "Ripple", "amount": 0}),
+            Comp("Animator", {"controller": "resources/Animations/RippleEffect.json"})]))
+        forward = sw.child(Obj("ForwardFade", active=False, comps=[
+            Comp("ScreenEffectDriver", {"effect": "Fade", "amount": 0, "fadeColor": [0, 0, 0, 1]}),
+            Comp("Animator", {"controller": "resources/Animations/ForwardFade.json"})]))
+        reverse = sw.child(Obj("ReverseFade", active=False, comps=[
+            Comp("ScreenEffectDriver", {"effect": "Fade", "amount": 1, "fadeColor": [0, 0, 0, 1]}),
+            Comp("Animator", {"controller": "resources/Animations/ReverseFade.json"})]))
+        sw.add(Comp("SceneSwitchEffect", {"rippleEffectOBJ": ref(ripple), "forwardImageFade": ref(forward),
+                                          "reverseImageFade": ref(reverse)}))
+        self.add(sw)
+
+    def intro(self):
+        """The intro: a 29 s flight through the house with captions, ending at the player's view."""
+        intro = Obj("IntroScene", active=False)
+        cam = intro.child(Obj("IntroCamera", tag="MainCamera", pos=[-2, 1.6, -0.6], comps=[
+            Comp("Camera", {"fieldOfView": 55, "nearClipPlane": 0.05, "farClipPlane": 40, "depth": 2}),
+            Comp("FilmGrain", {"grainStrength": 0.09, "vignetteStrength": 0.6}),
+            Comp("AudioListener")]))
+        del cam
+        canvas = intro.child(ui_canvas("Captions", 20))
+        for i, text in enumerate(INTRO_CAPTIONS):
+            canvas.child(ui_text(f"Caption {i + 1}", text[2], [0, 130], [1500, 200], 44, active=False))
+        canvas.child(ui_text("Skip Hint", "", [0, 40], [600, 60], 28))
+        intro.add(Comp("Animator", {"controller": "resources/Animations/IntroScene.json"}))
+        self.add(intro)
+        return intro
+
+    def fail_cinematic(self):
+        """Shown (as a copy) when the Vitrak catches the player; it only plays, it ends nothing itself."""
+        fail = Obj("FailEndCinematic", active=False)
+        fail.child(Obj("FailCamera", pos=[0, 0, 0], comps=[
+            Comp("Camera", {"fieldOfView": 70, "nearClipPlane": 0.05, "farClipPlane": 20, "depth": 3,
+                            "backgroundColor": [0, 0, 0, 1]}),
+            Comp("FilmGrain", {"grainStrength": 0.2, "vignetteStrength": 0.8})]))
+        vitrak = fail.child(Obj("Vitrak", pos=[0, -0.2, 3.0]))
+        vitrak.child(visual("Body", [0, 0, 0], [0.6, 0.9, 0.4], mat("#0A0A0C", smooth=0.1), mesh="Capsule"))
+        vitrak.child(visual("Eyes", [0, 0.55, -0.2], [0.3, 0.05, 0.02], mat("#FF2020", emission="#FF2020",
+                                                                           unlit=True)))
+        fail.child(point_light("Red Flash", [0, 0.5, 1.5], (1.0, 0.15, 0.1), 1.5, 5.0, flicker=True))
+        canvas = fail.child(ui_canvas("FailCaption", 30))
+        canvas.child(ui_text("Caption", "The Vitrak found you.", [0, 160], [1500, 160], 72, color="#8E1B1B"))
+        fail.add(Comp("Animator", {"controller": "resources/Animations/FailEndCinematic.json"}))
+        self.add(fail)
+        return fail
+
+    def cage(self):
+        """The cage in the living room that holds the brother behind a lock of three rings."""
+        p = self.p
+        cage = Obj("Cage", pos=[-7.0, 0, 8.4])
+        cage.child(box("Cage Base", [0, 0.05, 0], [1.4, 0.1, 1.4], p["metal"]))
+        cage.child(box("Cage Roof", [0, 1.95, 0], [1.4, 0.06, 1.4], p["metal"]))
+        for i in range(6):
+            x = -0.6 + 0.24 * i
+            for z in (-0.65, 0.65):
+                cage.child(box(f"Bar {i} {'S' if z < 0 else 'N'}", [x, 1.0, z], [0.035, 0.95, 0.035], p["metal"],
+                               mesh="Cylinder"))
+        for j in range(5):
+            cage.child(box(f"Bar W {j}", [-0.65, 1.0, -0.45 + 0.225 * j], [0.035, 0.95, 0.035], p["metal"],
+                           mesh="Cylinder"))
+        door = cage.child(Obj("CageDoor", pos=[0.65, 0, -0.65]))
+        for j in range(5):
+            door.child(box(f"Door Bar {j}", [0, 1.0, 0.2 + 0.225 * j], [0.035, 0.95, 0.035], p["metal"],
+                           mesh="Cylinder", static=False))
+        door.add(Comp("Animator", {"controller": "resources/Animations/CageDoor.json"}, enabled=False))
+        door.add(Comp("AudioSource", {"clip": "generated/CabinateSound", "spatialBlend": 1, "minDistance": 1,
+                                      "maxDistance": 10}, enabled=False))
+        dial = cage.child(Obj("Dial Lock", pos=[0.7, 1.1, 0.0], rot=[0, 90, 0], layer=INTERACTABLE))
+        dial.add(Comp("BoxCollider", {"size": [0.36, 0.36, 0.08]}))
+        for k, r in enumerate((0.17, 0.12, 0.07)):
+            dial.child(visual(f"Ring {k + 1}", [0, 0, -0.01 * k], [r * 2, 0.02, r * 2],
+                              mat(["#8E1B1B", "#1E3F8E", "#B8962A"][k], "Metal", "#202020", 6.0),
+                              mesh="Cylinder", rot=[90, 0, 0]))
+        cage.child(visual("Brother", [0, 0.6, 0.1], [0.35, 0.5, 0.35], mat("#6A5A4A"), mesh="Capsule"))
+        cam = self.add(Obj("CageCam", pos=[-7.0, 1.5, 6.2], rot=[12, 0, 0], active=False, comps=[
+            Comp("Camera", {"fieldOfView": 50, "nearClipPlane": 0.05, "farClipPlane": 20, "depth": 4})]))
+        self.add(cage)
+        return {"door": door, "cam": cam}
+
+    def room_volumes(self):
+        """Where the pursuer counts down (the room volumes) and where lingering draws it (the puzzle spots).
+        The pursuer's components join these volumes with its own work."""
+        g = Obj("Room Volumes")
+        for room in ("MainRoom", "BedRoom", "TvRoom"):
+            x0, x1, z0, z1 = ROOMS[room]
+            g.child(trigger(f"Room {room}", [(x0 + x1) / 2, 1.4, (z0 + z1) / 2], [x1 - x0 - 0.3, 2.6, z1 - z0 - 0.3]))
+        for name, centre in (("Puzzle Spot Shadow", [6.6, 1.0, 7.0]), ("Puzzle Spot Disc", [-11.5, 1.0, 8.8]),
+                             ("Puzzle Spot Dial", [-6.2, 1.0, 8.0])):
+            g.child(trigger(name, centre, [1.6, 2.0, 1.6]))
+        self.add(g)
+
+    def build(self):
+        self.environment()
+        # The player (and its listener) comes first, so nothing starts sounding before anyone hears it.
+        self.roots.append(None)
+        self.shell()
+        self.doors()
+        self.hall()
+        self.main_room()
+        self.bedroom()
+        self.tv_room()
+        self.loose_items()
+        self.items_handler()
+        self.player()
+        self.interface()
+        intro = None
+        cage = None
+        if self.mirror:
+            cage = self.cage()
+            self.room_volumes()
+        else:
+            intro = self.intro()
+            self.footprints()
+            self.knock()
+        fail = self.fail_cinematic()
+        self.scene_switch()
+        self.controller(intro, fail, cage)
+        self.add(self.ambience)
+        return self.roots
+
+
+# --- interface pieces of the cinematics
+
+def ui_canvas(name, order):
+    return Obj(name, layer=5, comps=[
+        Comp("RectTransform"),
+        Comp("Canvas", {"sortingOrder": order}),
+        Comp("CanvasScaler", {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
+                              "matchWidthOrHeight": 1}),
+    ])
+
+
+def ui_text(name, text, pos, size, font_size, active=True, color="#E8E2D6"):
+    return Obj(name, layer=5, active=active, pos=[pos[0], pos[1], 0], comps=[
+        Comp("RectTransform", {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5],
+                               "sizeDelta": size}),
+        Comp("Text", {"text": text, "fontSize": font_size, "alignment": "MiddleCenter", "color": color,
+                      "raycastTarget": False}),
+    ])
+
+
+# Captions of the intro: (start, end, text) in seconds of the 29 s flight.
+INTRO_CAPTIONS = [
+    (1.0, 6.0, "My little brother vanished in this house."),
+    (7.0, 12.5, "Grandmother said its mirrors show a second house."),
+    (13.5, 19.0, "A flipped house, where something called the Vitrak lives."),
+    (20.0, 25.5, "I have to find the way through the mirror."),
+    (26.0, 28.8, "The old clock... someone stopped it."),
+]
+
+# The intro camera's flight: (time, position, euler angles).
+INTRO_FLIGHT = [
+    (0.0, [-2.0, 1.7, 0.6], [5, 0, 0]),
+    (4.0, [-2.0, 1.7, 3.6], [8, 0, 0]),
+    (7.0, [-2.4, 1.75, 5.0], [6, -90, 0]),
+    (11.0, [-6.0, 1.8, 5.0], [10, -70, 0]),
+    (14.0, [-9.5, 1.9, 5.4], [8, -90, 0]),
+    (17.0, [-11.8, 1.6, 5.3], [4, -90, 0]),
+    (20.0, [-9.0, 1.7, 7.8], [-6, 0, 0]),
+    (23.0, [-6.5, 1.7, 5.4], [6, 90, 0]),
+    (26.0, [-2.4, 1.7, 5.0], [8, 90, 0]),
+    (29.0, [-1.5, PLAYER_PIVOT_Y + 0.7, 5.0], [0, 270, 0]),
+]
+
+
+def animations():
+    """The animator controllers the scenes name (docs/animation.md)."""
+    out = {}
+    out["PlayerBobbing"] = {
+        "parameters": [{"name": "walk", "type": "int", "default": 0}],
+        "clips": {
+            "Idle": {"tracks": [{"path": "", "property": "position", "keys": [{"time": 0, "value": [0, 0.7, 0]}]}]},
+            "Walk": {"length": 0.56, "loop": True, "tracks": [{
+                "path": "", "property": "position", "interpolation": "smooth",
+                "keys": [{"time": 0, "value": [0, 0.7, 0]}, {"time": 0.14, "value": [0.012, 0.735, 0]},
+                         {"time": 0.28, "value": [0, 0.7, 0]}, {"time": 0.42, "value": [-0.012, 0.735, 0]},
+                         {"time": 0.56, "value": [0, 0.7, 0]}]}]},
+        },
+        "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Walk", "clip": "Walk"}],
+        "entry": "Idle",
+        "transitions": [
+            {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "walk", "mode": "equals", "value": 1}]},
+            {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "walk", "mode": "equals", "value": 0}]},
+        ],
+    }
+    out["PlayerMirrorReveal"] = {
+        "parameters": [],
+        "clips": {"Flinch": {"length": 1.1, "tracks": [{
+            "path": "Head", "property": "rotation", "interpolation": "smooth",
+            "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.25, "value": [-4, 0, 3]},
+                     {"time": 0.7, "value": [-2, 0, -1.5]}, {"time": 1.1, "value": [0, 0, 0]}]}]}},
+        "states": [{"name": "Flinch", "clip": "Flinch"}],
+        "entry": "Flinch",
+        "transitions": [],
+    }
+    out["RippleEffect"] = {
+        "parameters": [{"name": "RippleEffect", "type": "bool"}],
+        "clips": {
+            "Still": {"tracks": [{"path": "", "property": "alpha", "keys": [{"time": 0, "value": 0}]}]},
+            "Cover": {"length": 1.2, "tracks": [{"path": "", "property": "alpha", "interpolation": "smooth",
+                                                 "keys": [{"time": 0, "value": 0}, {"time": 1.2, "value": 1}]}],
+                      "events": [{"time": 1.2, "function": "StartLoading"}]},
+            "Settle": {"length": 2.5, "tracks": [{"path": "", "property": "alpha", "interpolation": "smooth",
+                                                  "keys": [{"time": 0, "value": 1}, {"time": 2.5, "value": 0}]}]},
+        },
+        "states": [{"name": "Still", "clip": "Still"}, {"name": "Cover", "clip": "Cover"},
+                   {"name": "Settle", "clip": "Settle"}],
+        "entry": "Still",
+        "transitions": [
+            {"from": "Still", "to": "Cover", "conditions": [{"parameter": "RippleEffect"}]},
+            {"from": "Settle", "to": "Cover", "conditions": [{"parameter": "RippleEffect"}]},
+            {"from": "Cover", "to": "Settle", "conditions": [{"parameter": "RippleEffect", "mode": "false"}]},
+        ],
+    }
+    out["ForwardFade"] = fade_controller(0.0, 0.9, 1.6)
+    out["ReverseFade"] = fade_controller(1.0, 0.0, 2.2)
+    out["CageDoor"] = {
+        "parameters": [],
+        "clips": {"Open": {"length": 1.8, "tracks": [{
+            "path": "", "property": "rotation", "interpolation": "smooth",
+            "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1.8, "value": [0, -115, 0]}]}]}},
+        "states": [{"name": "Open", "clip": "Open"}],
+        "entry": "Open",
+        "transitions": [],
+    }
+    out["IntroScene"] = intro_controller()
+    out["FailEndCinematic"] = {
+        "parameters": [],
+        "clips": {"Catch": {"length": 3.0, "tracks": [
+            {"path": "Vitrak", "property": "position", "interpolation": "smooth",
+             "keys": [{"time": 0, "value": [0, -0.2, 3.0]}, {"time": 0.8, "value": [0, 0.1, 1.2]},
+                      {"time": 1.2, "value": [0, 0.2, 0.5]}]},
+            {"path": "FailCaption/Caption", "property": "active", "keys": [{"time": 0, "value": False},
+                                                                          {"time": 1.3, "value": True}]},
+            {"path": "FailCamera", "property": "rotation", "interpolation": "smooth",
+             "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1.2, "value": [-6, 4, 8]},
+                      {"time": 3.0, "value": [-4, 2, 5]}]}]}},
+        "states": [{"name": "Catch", "clip": "Catch"}],
+        "entry": "Catch",
+        "transitions": [],
+    }
+    return out
+
+
+def fade_controller(start, end, seconds):
+    return {
+        "parameters": [],
+        "clips": {"Fade": {"length": seconds, "tracks": [{
+            "path": "", "property": "alpha", "interpolation": "smooth",
+            "keys": [{"time": 0, "value": start}, {"time": seconds, "value": end}]}]}},
+        "states": [{"name": "Fade", "clip": "Fade"}],
+        "entry": "Fade",
+        "transitions": [],
+    }
+
+
+def intro_controller():
+    tracks = [
+        {"path": "IntroCamera", "property": "position", "interpolation": "smooth",
+         "keys": [{"time": t, "value": pos} for t, pos, _ in INTRO_FLIGHT]},
+        {"path": "IntroCamera", "property": "rotation", "interpolation": "smooth",
+         "keys": [{"time": t, "value": rot} for t, _, rot in INTRO_FLIGHT]},
+    ]
+    for i, (start, end, _) in enumerate(INTRO_CAPTIONS):
+        tracks.append({"path": f"Captions/Caption {i + 1}", "property": "active",
+                       "keys": [{"time": 0, "value": False}, {"time": start, "value": True},
+                                {"time": end, "value": False}]})
+    return {
+        "parameters": [],
+        "clips": {"Flight": {"length": 29.0, "tracks": tracks}},
+        "states": [{"name": "Flight", "clip": "Flight"}],
+        "entry": "Flight",
+        "transitions": [],
+    }
+
+
+def main():
+    known = registered_types(ROOT)
+    notes = []
+    changed = []
+    palette = PALETTES["real"]
+    for path, make in PREFABS.items():
+        doc = Emitter(known, CONTENT, notes=notes).document([make(palette)])
+        if write_json(os.path.join(CONTENT, "resources", path + ".json"), doc):
+            changed.append(path)
+    for name, controller in animations().items():
+        if write_json(os.path.join(CONTENT, "resources", "Animations", name + ".json"), controller):
+            changed.append("Animations/" + name)
+    for world, file in (("real", "vitrakenvironment"), ("mirror", "mirrorworld")):
+        roots = House(world).build()
+        doc = Emitter(known, CONTENT, mirror=(world == "mirror"), notes=notes).document(roots)
+        if write_json(os.path.join(CONTENT, "Scenes", "BaseScene", file + ".json"), doc):
+            changed.append(file)
+    for n in sorted(set(notes)):
+        print("note:", n)
+    print("changed:", ", ".join(changed) if changed else "nothing")
+
+
+if __name__ == "__main__":
+    main()
