@@ -30,6 +30,10 @@ const FontMetrics& FontLibrary::fallback() {
 
 const FontMetrics& FontLibrary::find(std::string_view name) {
     auto it = fonts().find(name);
+    if (it != fonts().end()) return *it->second;
+    // An unnamed or unknown font is the interface font once a renderer has loaded one, so the layout
+    // measures the glyphs that are drawn.
+    it = fonts().find(std::string_view(FontLibrary::interfaceFont));
     return it != fonts().end() ? *it->second : fallback();
 }
 

@@ -36,7 +36,10 @@ class FontLibrary {
 public:
     static void add(const std::string& name, std::shared_ptr<const FontMetrics> metrics);
     static void remove(const std::string& name);
-    // The named font, or the fixed-advance fallback when no such font is registered (or the name is empty).
+    // The name a renderer registers its interface font under.
+    static constexpr const char* interfaceFont = "ui";
+    // The named font; for an empty or unknown name the interface font, or the fixed-advance fallback
+    // while no renderer has registered one (headless runs lay text out with it).
     static const FontMetrics& find(std::string_view name);
     static const FontMetrics& fallback();
 };

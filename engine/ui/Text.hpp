@@ -16,7 +16,7 @@ public:
     Text() { setColor(Color(0.19607843f, 0.19607843f, 0.19607843f, 1.0f)); }
 
     std::string text;
-    std::string font; // a font asset name; empty or unknown: the fixed-advance fallback
+    std::string font; // a font asset name; empty or unknown: the interface font ("ui"), else the fixed-advance fallback
     int fontSize = 14;
     float lineSpacing = 1.0f;
     TextAnchor alignment = TextAnchor::UpperLeft;

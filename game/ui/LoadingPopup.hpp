@@ -27,9 +27,6 @@ public:
     engine::Routine LoadingScene();
     void UpdateUI() override {}
 
-    float currentFill() const { return fillAmount; }
-    float currentSpeed() const { return fillerSpeed; }
-
     // How the popup starts a load: through the registered state manager unless replaced. Tests replace
     // it to hold a load for as long as they like; resetToLaunchDefaults puts the real one back.
     using SceneLoader = std::function<std::shared_ptr<engine::AsyncOperation>(const std::string&)>;

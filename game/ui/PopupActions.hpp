@@ -2,9 +2,9 @@
 // What the heads-up display and the in-game and result popups share: the click cue, the state changes
 // (logged, not thrown, when a scene runs without the first scene's managers), the loading protocol and
 // the run resets with the clock-needle counter that the gameplay controller owns.
+#include "game/audio/SoundClipName.hpp"
 #include "game/flow/GameState.hpp"
 #include "game/flow/StaticManager.hpp"
-#include "game/audio/SoundClipName.hpp"
 
 class PopupActions {
 public:
