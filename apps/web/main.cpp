@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -26,6 +28,9 @@
 #include "engine/scene/World.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "game/GameTypes.hpp"
+#include "game/ui/MenuScenarioCommands.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/UiDriver.hpp"
 
 namespace {
 
@@ -89,7 +94,29 @@ void reportFrame(double stepMs) {
                       cam ? cam->transform().eulerAngles().y : 0.0f);
 }
 
+EM_JS(void, vitrakAbort, (const char* text), {
+    if (Module.onAbort) Module.onAbort(UTF8ToString(text));
+});
+
+// An exception that leaves the frame would stop the page with nothing but a number in the console:
+// name it, show it on the page, and stop the loop.
+void fail(const char* where, const std::exception& e) {
+    engine::Log::errorf(where, ": ", e.what());
+    vitrakAbort(e.what());
+    emscripten_cancel_main_loop();
+}
+
+void step();
+
 void frame() {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        fail("frame", e);
+    }
+}
+
+void step() {
     double now = emscripten_get_now();
     float dt = app.lastFrame > 0 ? static_cast<float>((now - app.lastFrame) / 1000.0) : 1.0f / 60;
     app.lastFrame = now;
@@ -132,7 +159,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_back() {
     app.backPressed = true;
 }
 
+// Where a menu button is on the page, for the browser tests: "x,y" in CSS pixels from the canvas's top
+// left, or "" when no single active button sends that button event or has that name.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vitrak_button_at(const char* nameOrEvent) {
+    static std::string answer;
+    answer.clear();
+    if (!app.world || !nameOrEvent) return answer.c_str();
+    std::vector<engine::Button*> found = findMenuButtons(*app.world, nameOrEvent);
+    if (found.size() != 1) return answer.c_str();
+    engine::UiDriver driver(*app.world);
+    if (std::optional<engine::Vector2> p = driver.screenPointOf(found.front()->gameObject())) {
+        double r = app.input->pixelRatio();
+        answer = std::to_string(static_cast<double>(p->x) / r) + "," +
+                 std::to_string((static_cast<double>(app.world->screenHeight()) - static_cast<double>(p->y)) / r);
+    }
+    return answer.c_str();
+}
+
+int startGame();
+
 int main() {
+    try {
+        return startGame();
+    } catch (const std::exception& e) {
+        engine::Log::errorf("start: ", e.what());
+        vitrakAbort(e.what());
+        return 1;
+    }
+}
+
+int startGame() {
     if (!createContext()) {
         engine::Log::error("this browser has no WebGL2");
         EM_ASM({ if (Module.onAbort) Module.onAbort('this browser has no WebGL2'); });
@@ -150,11 +206,11 @@ int main() {
     engine::Prefs::setBackend(std::make_unique<web::LocalStoragePrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
-    traceToPage();
     engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     demo::DemoViewer::registerType();
 
     app.world = std::make_unique<engine::World>();
+    traceToPage();
     app.input = std::make_unique<web::WebInput>(*app.world);
     app.world->system<engine::RenderSystem>().setBackend(std::move(backend));
     app.scene = sceneFromAddress();

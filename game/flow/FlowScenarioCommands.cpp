@@ -70,6 +70,15 @@ void expectEvents(ScenarioRunner& r, const Args& wanted) {
     eventsCursor = at;
 }
 
+// Every design event since the last events check, and nothing else ("none": nothing at all).
+void expectEventsExactly(ScenarioRunner& r, const Args& wanted) {
+    std::vector<std::string> sent = sdk::AnalyticsLog::designEvents();
+    std::vector<std::string> since(sent.begin() + static_cast<std::ptrdiff_t>(std::min(eventsCursor, sent.size())), sent.end());
+    std::vector<std::string> expected = wanted.size() == 1 && wanted[0] == "none" ? std::vector<std::string>{} : wanted;
+    if (since != expected) r.fail("design events since the last check: " + join(since) + "; expected exactly: " + join(expected));
+    eventsCursor = sent.size();
+}
+
 void expectNoEvent(ScenarioRunner& r, const Args& a) {
     for (const std::string& name : sdk::AnalyticsLog::designEvents())
         if (name == a[0]) r.fail("design event \"" + a[0] + "\" was sent");
@@ -164,6 +173,9 @@ void registerExpectations() {
     ScenarioRunner::addExpectation("events", {"NAME... — these design events were sent in this order since the last "
                                               "`expect events` (others may come between)",
                                               1, -1, expectEvents});
+    ScenarioRunner::addExpectation("events-exactly", {"NAME...|none — the design events sent since the last events check are "
+                                                      "exactly these, in this order",
+                                                      1, -1, expectEventsExactly});
     ScenarioRunner::addExpectation("no-event", {"NAME — that design event has not been sent", 1, 1, expectNoEvent});
     ScenarioRunner::addExpectation("pref", {"NAME VALUE — a preference read through its accessor (defaults and the "
                                             "only-1-is-true rule apply)",

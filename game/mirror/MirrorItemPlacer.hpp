@@ -30,6 +30,6 @@ private:
     void HideEmptyLook();
     void ShowCloth(Items item);
 
-    float dot = 0.0f;
+    [[maybe_unused]] float dot = 0.0f; // kept for the editor; nothing reads it
     bool isFound = false;
 };

@@ -84,7 +84,7 @@ AdView* AdView::open(const std::shared_ptr<FullScreenAd>& ad, const AdNetworkSet
 void AdView::build(const std::string& adUnitId) {
     GameObject& root = gameObject();
     root.addComponent<engine::Canvas>()->sortingOrder = SortingOrder;
-    root.addComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
+    root.addComponent<engine::CanvasScaler>()->matchWidthOrHeight = 1.0f; // a landscape screen: the height holds the layout
     // The backdrop is a touch target so no tap reaches the game while the ad is up.
     fill(*stretched(root, "AdBackdrop"), backdrop, true);
     GameObject* safe = stretched(root, "AdSafeArea");

@@ -155,3 +155,73 @@ describe('web build in Chromium', () => {
     assert.deepEqual(problems, []);
   });
 });
+
+// The game itself on a phone-sized touch screen, from a first visit (empty localStorage): consent, the
+// main menu, "Play", the run, pause and "Home", all by touch at the buttons' laid-out places.
+describe('the game in Chromium by touch', () => {
+  const PhoneWidth = 915, PhoneHeight = 412;
+  let server, browser, page;
+  const problems = [];
+
+  before(async () => {
+    server = await serve(site);
+    browser = await chromium.launch({
+      executablePath: findChromium(),
+      args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+             '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+    });
+    const context = await browser.newContext({ viewport: { width: PhoneWidth, height: PhoneHeight }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    page = await context.newPage();
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: 60000 });
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+
+  const buttonAt = (name) => page.evaluate((n) => Module.ccall('vitrak_button_at', 'string', ['string'], [n]), name);
+  const trace = (kind) => page.evaluate((k) => (window.vitrakTrace || []).filter((l) => l.kind === k), kind);
+
+  async function tapButton(name) {
+    let at = '';
+    for (let i = 0; i < 200 && !at; ++i) {
+      at = await buttonAt(name);
+      if (!at) await page.waitForTimeout(50);
+    }
+    assert.ok(at, `the button "${name}" is on screen`);
+    const [x, y] = at.split(',').map(Number);
+    await page.touchscreen.tap(x, y);
+  }
+
+  async function waitForState(state, timeout = 30000) {
+    await page.waitForFunction((s) => {
+      const states = (window.vitrakTrace || []).filter((l) => l.kind === 'state');
+      return states.length > 0 && states[states.length - 1].state === s;
+    }, state, { timeout });
+  }
+
+  test('consent, main menu, a run, pause and home', async () => {
+    await tapButton('AcceptButton');
+    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu'), null, { timeout: 30000 });
+    await page.screenshot({ path: path.join(shots, 'main-menu.png') });
+    await tapButton('Play');
+    await waitForState('GAMEPLAY');
+    await page.waitForTimeout(1500);
+    await page.screenshot({ path: path.join(shots, 'gameplay.png') });
+    await tapButton('Pause');
+    await waitForState('PAUSED');
+    await tapButton('Home');
+    await waitForState('MAINMENU');
+    const states = (await trace('state')).map((l) => l.state);
+    assert.deepEqual(states, ['LOADING', 'GAMEPLAY', 'PAUSED', 'LOADING', 'MAINMENU']);
+    const design = (await trace('design')).map((l) => l.name);
+    for (const name of ['MainMenu:NewGameButtonTap', 'Gameplay:PauseTap', 'Gameplay:Pause:HomeTap'])
+      assert.ok(design.includes(name), `design event ${name} was sent`);
+    assert.equal(await page.evaluate(() => localStorage.length > 0), true, 'the consent is kept in localStorage');
+    assert.deepEqual(problems, []);
+  });
+});
