@@ -64,16 +64,7 @@ void LevelCompletePopup::GetCoins() {
     AdmobAdManager* ads = AdmobAdManager::Instance.get();
     if (ads && ads->IsRewardedAdReady()) {
         GAHandler::LogDesignEvent("LevelComplete:2xReward:OnAdAvailable");
-        // The advertisement may outlive the popup (the back key); a reward for a popup that has gone
-        // pays nothing rather than touching it.
-        engine::Ref<LevelCompletePopup> self(this);
-        ads->ShowRewardedVideo(
-            [self] {
-                if (self) self->RewardUser();
-            },
-            [self] {
-                if (self) self->OnRewardedAdDisplayed();
-            });
+        PopupActions::ShowRewardedFor(*this, &LevelCompletePopup::RewardUser, &LevelCompletePopup::OnRewardedAdDisplayed);
         return;
     }
     GAHandler::LogDesignEvent("LevelComplete:2xReward:OnAdNotAvailable");

@@ -55,15 +55,7 @@ void LevelFailedPopup::GetCoins() {
     AdmobAdManager* ads = AdmobAdManager::Instance.get();
     if (ads && ads->IsRewardedAdReady()) {
         GAHandler::LogDesignEvent("LevelFail:1000Coins:OnAdAvailable");
-        // The advertisement may outlive the popup (the back key); then its callbacks find nobody to pay.
-        engine::Ref<LevelFailedPopup> self(this);
-        ads->ShowRewardedVideo(
-            [self] {
-                if (self) self->RewardUser();
-            },
-            [self] {
-                if (self) self->OnRewardedAdDisplayed();
-            });
+        PopupActions::ShowRewardedFor(*this, &LevelFailedPopup::RewardUser, &LevelFailedPopup::OnRewardedAdDisplayed);
         return;
     }
     GAHandler::LogDesignEvent("LevelFail:1000Coins:OnAdNotAvailable");

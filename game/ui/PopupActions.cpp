@@ -6,6 +6,7 @@
 #include "game/flow/GameManager.hpp"
 #include "game/flow/GameStateManager.hpp"
 #include "game/flow/Utilities.hpp"
+#include "game/services/AdmobAdManager.hpp"
 
 void PopupActions::PlayCue(SoundClipName cue) {
     if (SoundsManager::Instance) SoundsManager::Instance->PlaySound(cue);
@@ -29,3 +30,7 @@ void PopupActions::ResetRun(RunReset reset) {
 }
 
 void PopupActions::SetTimeScale(float scale) { engine::Time::setTimeScale(scale); }
+
+void PopupActions::ShowRewarded(std::function<void()> reward, std::function<void()> displayed) {
+    if (AdmobAdManager* ads = AdmobAdManager::Instance.get()) ads->ShowRewardedVideo(std::move(reward), std::move(displayed));
+}

@@ -163,6 +163,9 @@ struct ResultExit {
     int levelAfter;        // from level 29
 };
 
+// Shown by gtest with each case: the popup and the button, not the struct's bytes.
+void PrintTo(const ResultExit& exit, std::ostream* out) { *out << toString(exit.popup) << " " << exit.button; }
+
 class ResultExitTest : public ResultPopupTest, public ::testing::WithParamInterface<ResultExit> {};
 
 } // namespace
