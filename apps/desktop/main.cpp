@@ -11,6 +11,7 @@
 
 #include "DemoViewer.hpp"
 #include "DesktopWindow.hpp"
+#include "UrlOpener.hpp"
 #include "engine/audio/AudioBackend.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -163,6 +164,7 @@ int run(const Options& o) {
     if (engine::isAudioBackendAvailable(engine::AudioBackendKind::OpenAL))
         engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
+    desktop::installUrlOpener();
     engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     demo::DemoViewer::registerType();
 

@@ -94,6 +94,12 @@ void reportFrame(double stepMs) {
                       cam ? cam->transform().eulerAngles().y : 0.0f);
 }
 
+// The addresses the game opens (policy pages, the store listing) go to a new tab that cannot reach back
+// into the game's page. Application::openURL has already refused anything but http(s) and store addresses.
+EM_JS(void, vitrakOpenUrl, (const char* url), {
+    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+});
+
 EM_JS(void, vitrakAbort, (const char* text), {
     if (Module.onAbort) Module.onAbort(UTF8ToString(text));
 });
@@ -206,6 +212,7 @@ int startGame() {
     engine::Prefs::setBackend(std::make_unique<web::LocalStoragePrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
+    engine::Application::setOpenURLHandler([](const std::string& url) { vitrakOpenUrl(url.c_str()); });
     engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     demo::DemoViewer::registerType();
 

@@ -60,6 +60,7 @@ void AudioSystem::render() {
     // Changes made this frame take effect from this frame's time: the update runs on the previous settings.
     backend_->update(world_.time().unscaledTime);
     applyPause();
+    checkListenerCount();
     std::erase_if(voices_, [this](const Voice& v) {
         if (v.source && backend_->isPlaying(v.id)) return false;
         backend_->stop(v.id);
@@ -165,11 +166,16 @@ double AudioSystem::time(const AudioSource& source) const {
 void AudioSystem::addListener(AudioListener& ears) {
     if (std::find(listeners_.begin(), listeners_.end(), &ears) != listeners_.end()) return;
     listeners_.push_back(&ears);
-    if (listeners_.size() > 1 && !warnedManyListeners_) {
-        warnedManyListeners_ = true;
-        Log::warningf(listeners_.size(), " AudioListeners are enabled: sounds are heard through the one on \"",
-                      listeners_.front()->name(), "\"");
-    }
+}
+
+// A scene's first frame may hold two listeners while its controller switches one camera off; several
+// still enabled a frame later are a mistake in the scene, worth one line.
+void AudioSystem::checkListenerCount() {
+    manyListenerFrames_ = listeners_.size() > 1 ? manyListenerFrames_ + 1 : 0;
+    if (manyListenerFrames_ < 2 || warnedManyListeners_) return;
+    warnedManyListeners_ = true;
+    Log::warningf(listeners_.size(), " AudioListeners are enabled: sounds are heard through the one on \"",
+                  listeners_.front()->name(), "\"");
 }
 
 void AudioSystem::removeListener(AudioListener& ears) { std::erase(listeners_, &ears); }

@@ -63,6 +63,7 @@ private:
 
     bool makeRoomFor(int priority);
     void applyPause();
+    void checkListenerCount();
     void stopAll();
 
     std::unique_ptr<AudioBackend> backend_;
@@ -73,6 +74,7 @@ private:
     bool paused_ = false;
     bool warnedNoListener_ = false;
     bool warnedManyListeners_ = false;
+    int manyListenerFrames_ = 0; // frames in a row that ended with more than one listener
 };
 
 } // namespace engine

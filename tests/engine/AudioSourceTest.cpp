@@ -363,6 +363,9 @@ TEST_F(AudioSourceTest, MutedSoundsKeepTimeAndChangesReachTheBackendNextFrame) {
 TEST_F(AudioSourceTest, WarnsOnceWithoutAListenerAndWithSeveral) {
     LogCapture log;
     auto* second = world.createGameObject("Second ears")->addComponent<AudioListener>();
+    world.step(1.0f / 60);
+    EXPECT_FALSE(log.contains(LogLevel::Warning, "AudioListeners")) << "a scene's first frame may hold two";
+    world.step(1.0f / 60);
     EXPECT_TRUE(log.contains(LogLevel::Warning, "2 AudioListeners"));
     EXPECT_EQ(audio().listener(), listener);
     listener->setEnabled(false);
