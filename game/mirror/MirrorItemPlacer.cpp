@@ -13,6 +13,11 @@ void MirrorItemPlacer::reflect(engine::TypeBuilder<MirrorItemPlacer>& t) {
     t.field("PaintsCloth", &MirrorItemPlacer::PaintsCloth);
     t.methodWith("SetPlacerItem", [](MirrorItemPlacer& p, const engine::MethodArg& arg) {
         const int* kind = std::get_if<int>(&arg);
+        if (!kind && !std::holds_alternative<std::monostate>(arg)) {
+            engine::Log::errorf("MirrorItemPlacer on \"", p.gameObject().name(),
+                                "\": SetPlacerItem needs an item kind as a number (-1..3); nothing placed");
+            return;
+        }
         p.SetPlacerItem(kind ? static_cast<Items>(*kind) : Items::None);
     });
 }

@@ -94,6 +94,9 @@ void ItemCollector::onItemPick() {
 }
 
 void ItemCollector::setItem() {
+    // Dropped before its flight began (the drop button shows at once after a crossing): flying the free
+    // item in would carry it off to the hand pose in world space, re-arm the drop button and forget the drop.
+    if (!isPicked) return;
     engine::Ref<ItemCollector> self(this);
     // Two kinds of tween, since a second value tween on the same object would replace the first.
     flight_ = engine::Tween::value(gameObject(), transform().localPosition(), PickPosition, PickTime)
@@ -133,7 +136,8 @@ void ItemCollector::OntweenComplete() {
 void ItemCollector::onItemDrop() {
     if (!isPicked) return;
     // A drop during the flight (possible right after a crossing, when the drop button shows at once)
-    // ends the flight: otherwise it would go on moving the free item and re-arm the drop button.
+    // ends the flight: otherwise it would go on moving the free item and re-arm the drop button. A drop
+    // before the flight began is met in setItem.
     flight_.cancel();
     gameObject().setLayer(CarriedLayer);
     transform().setParent(nullptr, true);

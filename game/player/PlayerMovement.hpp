@@ -4,7 +4,7 @@
 // the animator's integer "walk", whose walking clip bobs the view).
 //
 // speed is in scene units per second at full deflection along one axis; the house is built in metres,
-// so a speed of 3 walks at 3 m/s (the default of 15 comes from a larger-scaled original).
+// so a speed of 3 walks at 3 m/s (the default of 15 suits a house built five times larger).
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Vector.hpp"

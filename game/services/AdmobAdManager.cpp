@@ -179,7 +179,9 @@ void AdmobAdManager::SubscribeConsentChanges() {
 
 // --- bindings ---
 
+// Public, so callable before the first frame has created the objects: nothing to bind then.
 void AdmobAdManager::BindIntertitialEvents() {
+    if (!interstitial) return;
     sdk::ads::InterstitialAd& ad = *interstitial;
     ad.onAdLoaded.add(engine::Delegate<>::bind(this, [this] { HandleOnAdLoaded(); }));
     ad.onAdFailedToLoad.add(engine::Delegate<const sdk::ads::LoadAdError&>::bind(
@@ -195,6 +197,7 @@ void AdmobAdManager::BindIntertitialEvents() {
 }
 
 void AdmobAdManager::BindRewardedEvents() {
+    if (!rewardBasedVideo) return;
     sdk::ads::RewardedAd& ad = *rewardBasedVideo;
     ad.onAdLoaded.add(engine::Delegate<>::bind(this, [this] { HandleRewardBasedVideoLoaded(); }));
     ad.onAdFailedToLoad.add(engine::Delegate<const sdk::ads::LoadAdError&>::bind(

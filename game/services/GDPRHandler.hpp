@@ -13,9 +13,9 @@
 class GDPRHandler : public engine::Component {
 public:
     static inline engine::Ref<GDPRHandler> Instance;
-    // Raised after every store of the answer, with the consent now stored, for services that pass it on
-    // (the ad manager's mediation adapters). The withdrawal popup's yes event is raised before its store,
-    // so a listener of that event would still read the old answer.
+    // Raised after every store of the answer, with the consent now stored, for any service that must
+    // follow it. (The ad manager listens to the popups' own events instead; the withdrawal popup's yes
+    // event is raised before its store, so it passes false there rather than reading the old answer.)
     static inline engine::Event<bool> consentChanged;
 
     static constexpr const char* GDPRKey = "GDPR";

@@ -30,6 +30,12 @@ void LevelSelectionPopup::CreateLevelButtons() {
     }
     for (int level = FirstCreatedLevel; level <= Utilities::TOTAL_LEVELS; ++level) {
         LevelButtonHandler* copy = world().instantiate(*levelBtn, lvlBtnPlaceholder.get());
+        if (!copy) {
+            // Every later copy would fail the same way.
+            engine::Log::errorf("LevelSelectionPopup: ", gameObject().name(), ": the level button template \"",
+                                levelBtn->gameObject().name(), "\" cannot be copied");
+            return;
+        }
         copy->levelNo = level;
         copy->gameObject().setName("Level" + std::to_string(level));
         // The template is kept inactive so that it never counts as a level of its own.

@@ -241,6 +241,35 @@ TEST_F(AdManagerTest, CallbacksKeptAfterAnEarlyCloseAreReplacedByTheNextShow) {
     EXPECT_EQ(fresh, 2);
 }
 
+// Every ad event names the "admob" network; rewarded ones use the "RewardedPlacemnet" spelling except the
+// show sent at the close, which carries the placement the opening set.
+TEST_F(AdManagerTest, AdEventsNameTheAdmobNetworkAndTheirPlacement) {
+    AdmobAdManager* m = boot();
+    m->LoadInterstitial();
+    seconds(loadSeconds);
+    m->ShowInterstitial();
+    seconds(6.0f);
+    m->ShowInterstitial();
+    m->LoadRewardedVideo();
+    seconds(loadSeconds);
+    m->ShowRewardedVideo([] {}, [] {});
+    seconds(20.0f);
+    std::vector<std::string> seen;
+    for (const json& r : adEvents()) {
+        EXPECT_EQ(r["adSdkName"], "admob") << r.dump();
+        seen.push_back(r["adAction"].get<std::string>() + "/" + r["adType"].get<std::string>() + " " +
+                       r["adPlacement"].get<std::string>());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "Request/Interstitial InterstitialPlacement", "Loaded/Interstitial InterstitialPlacement",
+                        "Show/Interstitial InterstitialPlacement", "Clicked/Interstitial InterstitialPlacement",
+                        "FailedShow/Interstitial InterstitialPlacement", "Request/RewardedVideo RewardedPlacemnet",
+                        "Loaded/RewardedVideo RewardedPlacemnet", "RewardReceived/RewardedVideo RewardedPlacemnet",
+                        "Show/RewardedVideo RewardedPlacemnetTimer", "Request/RewardedVideo RewardedPlacemnet",
+                        "Loaded/RewardedVideo RewardedPlacemnet"}));
+    EXPECT_GT(sdk::GameAnalytics::stopTimer("RewardedPlacemnetTimer"), 0) << "the opening starts the timer";
+}
+
 TEST_F(AdManagerTest, RewardedRequestsInFlightAreNotRepeatedButInterstitialOnesAre) {
     AdmobAdManager* m = boot();
     m->LoadRewardedVideo();
@@ -388,6 +417,13 @@ TEST_F(AdManagerTest, RemoveAdsSilencesInterstitialsOnly) {
     m->ShowRewardedVideo([&] { ++rewards; }, [] {});
     seconds(20.0f);
     EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(AdManagerTest, BindingBeforeTheFirstFrameFindsNothingToBind) {
+    auto* m = world.createGameObject("AdManager")->addComponent<AdmobAdManager>();
+    m->BindAdsEvent();
+    EXPECT_FALSE(m->interstitial);
+    EXPECT_FALSE(m->rewardBasedVideo);
 }
 
 TEST_F(AdManagerTest, ALaterManagerStaysInert) {

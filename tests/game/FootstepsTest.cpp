@@ -76,6 +76,18 @@ TEST_F(FootstepsTest, APlayerArrivingMidTrailSwitchesTheTrailOffAtTheNextFootpri
     EXPECT_FALSE(trail->activeSelf());
 }
 
+TEST_F(FootstepsTest, ATrailWhoseParentHoldsTheComponentEndsAtOnceWhenSwitchedOff) {
+    Footsteps* steps = makeTrail(3, 0.5f);
+    steps->parent = &steps->gameObject();
+    seconds(0.25f);
+    steps->playerDetect = true;
+    seconds(1.0f); // the next footprint, at 1 s, switches the component's own object off
+    EXPECT_FALSE(steps->gameObject().activeSelf());
+    EXPECT_EQ(world.scheduler().runningRoutines(), 0u);
+    seconds(2.0f);
+    EXPECT_EQ(lit(*steps), ".x.") << "no footprint changes once the routine has stopped";
+}
+
 TEST_F(FootstepsTest, AnEmptyTrailIsReportedAndNeverRuns) {
     engine::LogCapture log;
     Footsteps* steps = makeTrail(0, 0.5f);

@@ -15,6 +15,7 @@
 #include "game/flow/PuzzleEvents.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/mirror/WorldTypes.hpp"
+#include "game/player/DiscPuzzleDoor.hpp"
 #include "GameTestSupport.hpp"
 
 namespace {
@@ -30,7 +31,7 @@ protected:
     }
 
     // The controller with its scene references; created inactive so the references are in place when it wakes.
-    GameManager* makeController(bool withIntro = true) {
+    GameManager* makeController(bool withIntro = true, DiscPuzzleDoor* puzzleDoor = nullptr) {
         player = world.createGameObject("Player");
         ui = world.createGameObject("GameplayInterface")->addComponent<UiManager>();
         intro = world.createGameObject("IntroScene");
@@ -48,6 +49,7 @@ protected:
         gm->CageCam = cage;
         gm->CrossHair = world.createGameObject("CrossHair")->addComponent<engine::Image>();
         if (withIntro) gm->IntroScene = intro;
+        gm->PuzzleDoor = puzzleDoor;
         go->setActive(true);
         return gm;
     }
@@ -97,6 +99,36 @@ TEST_F(GameManagerTest, TheIntroPlaysOnlyOnTheFirstEntryIntoTheRealWorld) {
         EXPECT_TRUE(player->activeSelf());
         EXPECT_TRUE(interfaceShown());
     }
+}
+
+TEST_F(GameManagerTest, TheMirrorWorldUnlocksThePuzzleDoorOncePastTheDiscStage) {
+    struct Case {
+        int puzzle;
+        bool realWorld;
+        bool locked;
+    };
+    const Case cases[] = {
+        {2, false, true},  // the scene's lock stands
+        {3, false, false},
+        {4, false, false},
+        {3, true, true},   // only the mirror world unlocks it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Puzzle " << c.puzzle << (c.realWorld ? " real" : " mirror"));
+        PreferenceHandler::currentPuzzle(c.puzzle);
+        PreferenceHandler::isIntroComplete(1);
+        StaticManager::Instance().isRealWorld = c.realWorld;
+        engine::GameObject* doorObject = world.createGameObject("PuzzleDoor");
+        doorObject->setActive(false);
+        auto* door = doorObject->addComponent<DiscPuzzleDoor>();
+        door->doorPivot = world.createGameObject("Pivot", &doorObject->transform());
+        door->isLocked = true;
+        doorObject->setActive(true);
+        makeController(false, door);
+        EXPECT_EQ(door->isLocked, c.locked);
+    }
+    StaticManager::Instance().isRealWorld = false;
+    makeController(false); // a mirror world without the door
 }
 
 TEST_F(GameManagerTest, TimeStopHoldsTheIntroAndTimeStartLetsItFinish) {

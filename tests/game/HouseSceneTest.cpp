@@ -77,7 +77,7 @@ class EachWorld : public HouseSceneTest, public ::testing::WithParamInterface<Wo
 
 INSTANTIATE_TEST_SUITE_P(House, EachWorld,
                          ::testing::Values(WorldCase{RealWorld, "Real"}, WorldCase{MirrorWorld, "Mirror"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& world) { return std::string(world.param.name); });
 
 TEST_P(EachWorld, LoadsWithoutWarningsAndWiresTheController) {
     load(GetParam().buildIndex);
@@ -94,7 +94,9 @@ TEST_P(EachWorld, LoadsWithoutWarningsAndWiresTheController) {
     EXPECT_TRUE(gm.mirrorCamera && gm.mirrorEffectCamera);
     ASSERT_TRUE(gm.uiManager);
     for (const char* const* name = UiManager::buttonNames(); *name; ++name)
-        if (std::string(*name) != "mirrorInteract") EXPECT_TRUE(gm.uiManager->buttonNamed(*name)) << *name;
+        if (std::string(*name) != "mirrorInteract") {
+            EXPECT_TRUE(gm.uiManager->buttonNamed(*name)) << *name;
+        }
     EXPECT_TRUE(gm.uiManager->ItemToolTip);
     ASSERT_TRUE(SceneSwitchEffect::Instance);
     EXPECT_TRUE(SceneSwitchEffect::Instance->rippleEffectOBJ && SceneSwitchEffect::Instance->forwardImageFade &&
@@ -189,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         SightCase{MirrorWorld, "PuzzleDoor", {11.5f, 1.63f, 8.0f}, "CabinetDoorHinge", "CabinetDoorHinge"},
         SightCase{MirrorWorld, "BedRoomMirrorSlot", {-6.8f, 1.1f, 8.0f}, "MirrorSlot BedRoom",
                   "MirrorSlot BedRoom"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& sight) { return std::string(sight.param.what); });
 
 TEST_P(Sight, TheViewRayMeetsWhatThePlayerLooksAt) {
     const SightCase& c = GetParam();

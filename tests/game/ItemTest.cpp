@@ -53,6 +53,34 @@ TEST_F(ItemTest, APickWaitsAFifthOfASecondThenFliesInAndSnapsItsRotationOnArriva
     EXPECT_TRUE(shown(ui->ItemDrop));
 }
 
+TEST_F(ItemTest, PickAndDropEachRunTheirOwnActivationLists) {
+    ItemCollector* torch = makeItem(Items::Torch, {0, 1.5f, 2.0f});
+    engine::GameObject* glowOnPick = world.createGameObject("Glow");
+    engine::GameObject* hintOnPick = world.createGameObject("Hint");
+    engine::GameObject* glowOnDrop = world.createGameObject("Ember");
+    engine::GameObject* hintOnDrop = world.createGameObject("Shadow");
+    glowOnPick->setActive(false);
+    glowOnDrop->setActive(false);
+    torch->objectsToEnableOnPick = {glowOnPick};
+    torch->objectsEnableTimeOnPick = {0.0f};
+    torch->objectsToDisableOnPick = {hintOnPick};
+    torch->objectsDisableTimeOnPick = {0.0f};
+    torch->objectsToEnableOnDrop = {glowOnDrop};
+    torch->objectsEnableTimeOnDrop = {0.0f};
+    torch->objectsToDisableOnDrop = {hintOnDrop};
+    torch->objectsDisableTimeOnDrop = {0.0f};
+    frames(1);
+    pickFully(*torch);
+    EXPECT_TRUE(glowOnPick->activeSelf());
+    EXPECT_FALSE(hintOnPick->activeSelf());
+    EXPECT_FALSE(glowOnDrop->activeSelf()) << "the drop lists wait for the drop";
+    EXPECT_TRUE(hintOnDrop->activeSelf());
+    tap(ui->ItemDrop);
+    frames(1);
+    EXPECT_TRUE(glowOnDrop->activeSelf());
+    EXPECT_FALSE(hintOnDrop->activeSelf());
+}
+
 TEST_F(ItemTest, TappingPickOnTheCarriedItemChangesNothing) {
     ItemCollector* paint = makeItem(Items::BluePaint, {0, 1.5f, 2.0f});
     frames(1);
@@ -235,6 +263,21 @@ TEST_F(ItemCrossingTest, TheSameKindDroppedAgainInTheRealWorldIsPresentThere) {
     EXPECT_TRUE(real[2]->gameObject().activeSelf());
 }
 
+TEST_F(ItemCrossingTest, PickingInALaterVisitLeavesTheEarlierDroppedEntry) {
+    leaveScene();
+    auto real = enterWorld(true);
+    pickFully(*real[0]);
+    tap(ui->ItemDrop);
+    seconds(1.0f);
+    leaveScene();
+    real = enterWorld(true);
+    pickFully(*real[0]);
+    const StaticManager& state = StaticManager::Instance();
+    ASSERT_EQ(state.InRealWorld.size(), 1u) << "its identity belongs to the unloaded scene";
+    EXPECT_EQ(state.InRealWorld.front().itemName, Items::RedPaint);
+    EXPECT_TRUE(state.itemsDetailsInRealWorld.empty()) << "the kind's record goes with the pick";
+}
+
 TEST_F(ItemCrossingTest, TheHeldItemFliesBackIntoTheHandWithTheDropButtonShownAtOnce) {
     leaveScene();
     auto real = enterWorld(true);
@@ -265,6 +308,25 @@ TEST_F(ItemCrossingTest, ADropDuringTheFlightAfterACrossingEndsTheFlight) {
     EXPECT_FALSE(mirror[0]->carried());
     EXPECT_FALSE(shown(ui->ItemDrop));
     EXPECT_EQ(StaticManager::Instance().items, Items::None);
+}
+
+TEST_F(ItemCrossingTest, ADropBeforeTheFlightBeginsAfterACrossingLeavesTheItemWhereItFell) {
+    leaveScene();
+    auto real = enterWorld(true);
+    pickFully(*real[2]);
+    leaveScene();
+    auto mirror = enterWorld(false);
+    ASSERT_TRUE(shown(ui->ItemDrop));
+    tap(ui->ItemDrop); // within the fifth of a second before the flight
+    seconds(1.0f);
+    const StaticManager& state = StaticManager::Instance();
+    EXPECT_FALSE(mirror[2]->carried());
+    EXPECT_EQ(mirror[2]->transform().parent(), nullptr);
+    EXPECT_FALSE(shown(ui->ItemDrop));
+    EXPECT_FALSE(scanner->itemInHand());
+    EXPECT_EQ(state.items, Items::None);
+    EXPECT_EQ(state.InMirrorWorld.size(), 1u);
+    EXPECT_EQ(state.itemsDetailsInMirrorWorld.size(), 1u);
 }
 
 TEST_F(ItemCrossingTest, AnItemsListOutOfKindOrderIsReported) {

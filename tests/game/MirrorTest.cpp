@@ -1,5 +1,6 @@
 // The mirror paint slots: restoring from the placement records whenever a world scene starts again,
 // placing a kind with or without a cloth, rooms kept apart, and the run resets emptying every mirror.
+#include "engine/core/Log.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/mirror/MirrorItemPlacer.hpp"
@@ -91,6 +92,30 @@ TEST_F(MirrorTest, UnplacedRecordsPileUpPerSceneStartAndAPlacementUpdatesThemAll
         EXPECT_EQ(r.currentItems, mainRoom ? Items::RedPaint : Items::None);
     }
     EXPECT_FALSE(sceneStartsWithSlot(RoomType::BedRoom).placer->isPlaced) << "rooms are kept apart";
+}
+
+TEST_F(MirrorTest, ASceneEventPlacesByKindNumberAndRefusesAnythingElse) {
+    struct Case {
+        engine::MethodArg arg;
+        bool placed;
+        std::vector<int> cloths;
+    };
+    const Case cases[] = {
+        {1, true, {1}},
+        {engine::MethodArg{}, true, {}}, // no argument: nothing in hand
+        {std::string("BluePaint"), false, {}},
+        {2.0f, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "argument of kind " << c.arg.index());
+        relaunch();
+        engine::LogCapture log;
+        Slot slot = sceneStartsWithSlot(RoomType::MainRoom);
+        EXPECT_TRUE(slot.placer->callMethod("SetPlacerItem", c.arg));
+        EXPECT_EQ(slot.placer->isPlaced, c.placed);
+        EXPECT_EQ(slot.shownCloths(), c.cloths);
+        EXPECT_EQ(log.contains("SetPlacerItem needs an item kind"), !c.placed);
+    }
 }
 
 TEST_F(MirrorTest, RunResetsReturnEveryMirrorToEmpty) {
