@@ -42,12 +42,7 @@ void MobileAds::resetToLaunchDefaults() {
 
 void MobileAdsEventExecutor::executeInUpdate(std::function<void()> action) {
     if (!action) return;
-    // From the SDK's thread the action joins the work the main thread picks up at its next frame. Posted
-    // from the main thread itself it must still wait for a frame, so it goes in as work due at once.
-    if (Dispatch::onMainThread())
-        Dispatch::background([] {}, 0.0f, std::move(action));
-    else
-        Dispatch::toMainThread(std::move(action));
+    Dispatch::nextFrame(std::move(action));
 }
 
 } // namespace sdk::ads

@@ -83,6 +83,13 @@ void Dispatch::toMainThread(std::function<void()> action) {
     state().posted.push_back(std::move(action));
 }
 
+void Dispatch::nextFrame(std::function<void()> action) {
+    if (onMainThread())
+        if (engine::World* w = engine::World::current()) w->system<DispatchSystem>();
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().posted.push_back(std::move(action));
+}
+
 void Dispatch::background(std::function<void()> work, float delaySeconds, std::function<void()> completion) {
     if (engine::World* w = engine::World::current()) w->system<DispatchSystem>();
     auto job = std::make_unique<Job>();

@@ -14,6 +14,9 @@ public:
     static bool onMainThread();
     // Runs the action on the main thread: at once when called there, otherwise at the next frame.
     static void toMainThread(std::function<void()> action);
+    // Runs the action on the main thread at the next frame, whichever thread posts it (an SDK's event
+    // executor: a handler never runs inside the call that raised it).
+    static void nextFrame(std::function<void()> action);
     // Runs work on a worker thread (inline where the platform has no threads) and completion on the main
     // thread once delaySeconds of unscaled time have passed. Call from the main thread.
     static void background(std::function<void()> work, float delaySeconds, std::function<void()> completion);

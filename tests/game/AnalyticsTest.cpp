@@ -9,6 +9,7 @@
 #include "game/services/GAHandler.hpp"
 #include "game/services/ServicesTypes.hpp"
 #include "GameTestSupport.hpp"
+#include "sdk/analytics/Dispatch.hpp"
 #include "sdk/analytics/GameAnalytics.hpp"
 
 using nlohmann::json;
@@ -253,4 +254,21 @@ TEST_F(AnalyticsTest, EveryRecordLandsInTheJsonLinesLogToo) {
     while (std::getline(in, line)) names.push_back(json::parse(line).at("eventId"));
     EXPECT_EQ(names, (std::vector<std::string>{"MainMenu:Settings:Tap", "Admob:Initializing", "LevelComplete:Show"}));
     EXPECT_EQ(names, designEvents());
+}
+
+TEST_F(AnalyticsTest, NextFrameWorkWaitsForAFrameFromEitherThread) {
+    std::vector<std::string> ran;
+    frames(1); // the World is current
+    sdk::Dispatch::nextFrame([&] { ran.push_back("main"); });
+    std::thread([&] { sdk::Dispatch::nextFrame([&] { ran.push_back("worker"); }); }).join();
+    EXPECT_TRUE(ran.empty()) << "nothing runs inside the call that posts it";
+    frames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"main", "worker"})) << "in the order posted, on the next frame";
+    sdk::Dispatch::nextFrame([&] {
+        sdk::Dispatch::nextFrame([&] { ran.push_back("posted while running"); });
+    });
+    frames(1);
+    EXPECT_EQ(ran.size(), 2u) << "work posted by a running action waits for the frame after";
+    frames(1);
+    EXPECT_EQ(ran.back(), "posted while running");
 }
