@@ -138,12 +138,6 @@ int runScene(engine::World& world, const Options& o) {
     return 0;
 }
 
-void traceSceneLoads() {
-    engine::SceneManager::sceneLoaded().add([](engine::Scene scene) {
-        engine::Trace::emit("scene", {{"index", scene.buildIndex}, {"path", scene.path}});
-    });
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,7 +151,7 @@ int main(int argc, char** argv) {
     // Loads finish at a frame fixed by the frame count, not by how fast a reader thread happens to be,
     // so a headless run repeats exactly.
     engine::SceneManager::setBackgroundLoading(false);
-    traceSceneLoads();
+    engine::Trace::followSceneLoads();
     try {
         if (!o.scenario.empty()) {
             engine::ScenarioRunner runner(world, o.step);

@@ -81,9 +81,7 @@ EM_JS(void, vitrakTraceLine, (const char* line), {
 
 void traceToPage() {
     engine::Trace::setSink([](const nlohmann::json& line) { vitrakTraceLine(line.dump().c_str()); });
-    engine::SceneManager::sceneLoaded().add([](engine::Scene scene) {
-        engine::Trace::emit("scene", {{"index", scene.buildIndex}, {"path", scene.path}});
-    });
+    engine::Trace::followSceneLoads();
 }
 
 void reportFrame(double stepMs) {
@@ -104,12 +102,11 @@ EM_JS(void, vitrakAbort, (const char* text), {
     if (Module.onAbort) Module.onAbort(UTF8ToString(text));
 });
 
-// An exception that leaves the frame would stop the page with nothing but a number in the console:
-// name it, show it on the page, and stop the loop.
+// An exception that leaves the start or a frame would stop the page with nothing but a number in the
+// console: name it and show it on the page.
 void fail(const char* where, const std::exception& e) {
     engine::Log::errorf(where, ": ", e.what());
     vitrakAbort(e.what());
-    emscripten_cancel_main_loop();
 }
 
 void step();
@@ -119,6 +116,7 @@ void frame() {
         step();
     } catch (const std::exception& e) {
         fail("frame", e);
+        emscripten_cancel_main_loop();
     }
 }
 
@@ -188,8 +186,7 @@ int main() {
     try {
         return startGame();
     } catch (const std::exception& e) {
-        engine::Log::errorf("start: ", e.what());
-        vitrakAbort(e.what());
+        fail("start", e);
         return 1;
     }
 }

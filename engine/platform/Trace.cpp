@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {
@@ -31,6 +32,10 @@ void Trace::emit(const std::string& kind, nlohmann::json fields) {
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
     sink()(line);
+}
+
+void Trace::followSceneLoads() {
+    SceneManager::sceneLoaded().add([](Scene scene) { emit("scene", {{"index", scene.buildIndex}, {"path", scene.path}}); });
 }
 
 } // namespace engine

@@ -15,6 +15,9 @@ public:
     static void setSink(Sink sink);
     static bool enabled();
     static void emit(const std::string& kind, nlohmann::json fields = nlohmann::json::object());
+    // Adds a "scene" line (index, path) for every scene the SceneManager loads from now on. Needs the
+    // front end's World to exist.
+    static void followSceneLoads();
 };
 
 } // namespace engine
