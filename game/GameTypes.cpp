@@ -4,9 +4,11 @@
 #include "game/audio/GameAudioTypes.hpp"
 #include "game/flow/FlowScenarioCommands.hpp"
 #include "game/flow/FlowTypes.hpp"
+#include "game/mirror/GuidanceTypes.hpp"
 #include "game/mirror/WorldTypes.hpp"
 #include "game/player/InteractionTypes.hpp"
 #include "game/player/PlayScenarioCommands.hpp"
+#include "game/puzzles/PuzzleTypes.hpp"
 #include "game/services/AdScenarioCommands.hpp"
 #include "game/services/ServicesTypes.hpp"
 #include "game/ui/HudTypes.hpp"
@@ -21,6 +23,8 @@ void registerGameTypes() {
     registerHudTypes();
     registerWorldTypes();
     registerInteractionTypes();
+    registerPuzzleTypes();
+    registerGuidanceTypes();
 }
 
 void registerGameScenarioCommands() {

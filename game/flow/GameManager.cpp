@@ -17,6 +17,7 @@
 #include "game/flow/PuzzleEvents.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/flow/UiManager.hpp"
+#include "game/mirror/HintManager.hpp"
 #include "game/mirror/SceneSwitchEffect.hpp"
 #include "game/player/DiscPuzzleDoor.hpp"
 #include "game/services/GAHandler.hpp"
@@ -62,6 +63,7 @@ void GameManager::reflect(engine::TypeBuilder<GameManager>& t) {
     t.field("playerCam", &GameManager::playerCam);
     t.field("FailEndCinematic", &GameManager::FailEndCinematic);
     t.field("CrossHair", &GameManager::CrossHair);
+    t.field("hintManager", &GameManager::hintManager);
     t.field("mirrorCamera", &GameManager::mirrorCamera);
     t.field("mirrorEffectCamera", &GameManager::mirrorEffectCamera);
     t.field("PuzzleDoor", &GameManager::PuzzleDoor);

@@ -40,7 +40,7 @@ public:
     engine::Ref<engine::Camera> playerCam;
     engine::Ref<engine::GameObject> FailEndCinematic;
     engine::Ref<engine::Image> CrossHair;
-    // Set by the hint list's scene once that part exists; read by the clock puzzle.
+    // The scene's hint panel; the puzzles renew it when a step is completed.
     engine::Ref<HintManager> hintManager;
     engine::Ref<engine::Camera> mirrorCamera;
     engine::Ref<engine::Camera> mirrorEffectCamera;

@@ -1,10 +1,11 @@
 #include "game/player/DiscPuzzleDoor.hpp"
 
 #include "game/flow/PreferenceHandler.hpp"
+#include "game/puzzles/DiscPuzzleHandler.hpp"
 
 void DiscPuzzleDoor::reflect(engine::TypeBuilder<DiscPuzzleDoor>& t) {
     t.base<DoorManual>();
-    // puzzleHandler is read from scenes once the disc puzzle's component type exists.
+    t.field("puzzleHandler", &DiscPuzzleDoor::puzzleHandler);
 }
 
 void DiscPuzzleDoor::OpenOrCloseDoorPlayer() {
@@ -17,7 +18,11 @@ void DiscPuzzleDoor::OpenOrCloseDoorPlayer() {
     DoorManual::OpenOrCloseDoorPlayer();
 }
 
-// The disc puzzle is not part of the game yet: without it the door stays shut, as a locked one.
-bool DiscPuzzleDoor::IsPuzzleComplete() const { return false; }
+// Without a puzzle the door stays shut, as a locked one.
+bool DiscPuzzleDoor::IsPuzzleComplete() const { return puzzleHandler && puzzleHandler->isPuzzleComplete; }
 
-bool DiscPuzzleDoor::StartDiscPuzzle() { return false; }
+bool DiscPuzzleDoor::StartDiscPuzzle() {
+    if (!puzzleHandler) return false;
+    puzzleHandler->StartPuzzle();
+    return true;
+}

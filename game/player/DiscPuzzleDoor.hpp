@@ -1,7 +1,7 @@
 #pragma once
 // The cabinet door that guards the disc puzzle. While the puzzle is unsolved a tap opens the puzzle (in
 // the disc stage) or rattles the first leaf, silently; once it is solved the door behaves as any door.
-// Until a puzzle handler is set (or exists) the door counts its puzzle as unsolved and cannot open it.
+// Without a puzzle handler the door counts its puzzle as unsolved and cannot open it.
 #include "engine/core/Object.hpp"
 #include "engine/data/Reflection.hpp"
 #include "game/player/DoorManual.hpp"
@@ -20,7 +20,7 @@ public:
     static void reflect(engine::TypeBuilder<DiscPuzzleDoor>& t);
 
 private:
-    // The two questions the door asks its puzzle; answered by the disc puzzle once it is linked here.
+    // The two questions the door asks its puzzle.
     bool IsPuzzleComplete() const;
     bool StartDiscPuzzle();
 };

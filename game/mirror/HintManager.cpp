@@ -1,0 +1,124 @@
+#include "game/mirror/HintManager.hpp"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/World.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/PreferenceHandler.hpp"
+#include "game/flow/StaticManager.hpp"
+#include "game/flow/UiManager.hpp"
+
+namespace {
+
+UiManager* gameplayInterface() {
+    GameManager* gm = GameManager::Instance.get();
+    return gm ? gm->uiManager.get() : nullptr;
+}
+
+void setHintButtonInteractable(bool interactable) {
+    if (UiManager* ui = gameplayInterface())
+        if (ui->HintsBtn) ui->HintsBtn->interactable = interactable;
+}
+
+const std::vector<std::string> NoHints;
+
+} // namespace
+
+void HintManager::reflect(engine::TypeBuilder<HintManager>& t) {
+    t.base<engine::Component>();
+    t.field("hintsList", &HintManager::hintsList);
+    t.field("ContentHolder", &HintManager::ContentHolder);
+    t.field("HintPrefab", &HintManager::HintPrefab);
+    t.method("SetTaskHint", &HintManager::SetTaskHint);
+    t.method("CallHintOnScreen", &HintManager::CallHintOnScreen);
+    t.method("UpdateHint", &HintManager::UpdateHint);
+}
+
+void HintManager::start() {
+    SetTaskHint();
+    CallHintOnScreen();
+}
+
+void HintManager::SetTaskHint() {
+    if (ContentHolder) {
+        const auto& children = ContentHolder->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            // Out of the panel at once; gone at the end of the frame.
+            (*it)->gameObject().setActive(false);
+            world().destroy(&(*it)->gameObject());
+        }
+    }
+    setHintButtonInteractable(true);
+    const std::size_t step = static_cast<std::size_t>(std::max(0, PreferenceHandler::currentPuzzle()));
+    if (step < hintsList.size()) {
+        SettingHint(hintsList[step].Instruction);
+        if (UiManager* ui = gameplayInterface()) {
+            engine::Ref<HintManager> self(this);
+            UiManager::bindButton(ui->HintsBtn, [self] {
+                if (self) self->UpdateHint();
+            });
+        }
+    }
+    const std::vector<std::string>& lines = StepHints();
+    const int revealed = StaticManager::Instance().CurrentHint;
+    for (int i = 0; i < revealed && static_cast<std::size_t>(i) < lines.size(); ++i)
+        SettingHint(lines[static_cast<std::size_t>(i)]);
+    // A step without hint lines (or beyond the list) has nothing to reveal.
+    if (lines.empty()) setHintButtonInteractable(false);
+}
+
+void HintManager::SettingHint(const std::string& text) {
+    if (HintPrefab) {
+        engine::GameObject* entry = world().instantiate(*HintPrefab, ContentHolder.get());
+        if (entry) {
+            entry->setActive(true);
+            if (auto* label = entry->getComponentInChildren<engine::Text>(true)) label->setText(text);
+            if (ContentHolder) entry->transform().setParent(ContentHolder.get(), false);
+            entry->transform().setAsFirstSibling();
+        }
+    }
+    if (UiManager* ui = gameplayInterface())
+        if (ui->ItemToolTip) ui->ItemToolTip->setText(text);
+}
+
+void HintManager::UpdateHint() {
+    const std::vector<std::string>& lines = StepHints();
+    int& revealed = StaticManager::Instance().CurrentHint;
+    if (revealed < 0 || static_cast<std::size_t>(revealed) >= lines.size()) {
+        setHintButtonInteractable(false);
+        return;
+    }
+    SettingHint(lines[static_cast<std::size_t>(revealed)]);
+    // After the last line the count stays at that line's index.
+    if (static_cast<std::size_t>(revealed) + 1 == lines.size()) setHintButtonInteractable(false);
+    else revealed += 1;
+}
+
+void HintManager::CallHintOnScreen() {
+    if (UiManager* ui = gameplayInterface()) ui->PlayToolTipEntrance();
+}
+
+void HintManager::RenewForNewStep() {
+    StaticManager::Instance().CurrentHint = 0;
+    if (GameManager::Instance && GameManager::Instance->hintManager) GameManager::Instance->hintManager->SetTaskHint();
+}
+
+std::vector<std::string> HintManager::panelLines() const {
+    std::vector<std::string> lines;
+    if (!ContentHolder) return lines;
+    for (engine::Transform* child : ContentHolder->children()) {
+        if (!child->gameObject().activeSelf()) continue;
+        auto* label = child->gameObject().getComponentInChildren<engine::Text>(true);
+        lines.push_back(label ? label->text : std::string());
+    }
+    return lines;
+}
+
+const std::vector<std::string>& HintManager::StepHints() const {
+    const int step = PreferenceHandler::currentPuzzle();
+    if (step < 0 || static_cast<std::size_t>(step) >= hintsList.size()) return NoHints;
+    return hintsList[static_cast<std::size_t>(step)].Hint;
+}

@@ -1,0 +1,28 @@
+#include "game/puzzles/DiscPuzzleUIHandler.hpp"
+
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Transform.hpp"
+#include "engine/scene/World.hpp"
+#include "game/flow/PreferenceHandler.hpp"
+#include "game/puzzles/DiscPuzzleHandler.hpp"
+#include "game/services/GAHandler.hpp"
+
+void DiscPuzzleUIHandler::reflect(engine::TypeBuilder<DiscPuzzleUIHandler>& t) {
+    t.base<engine::Component>();
+    t.field("isDiscPuzzle", &DiscPuzzleUIHandler::isDiscPuzzle);
+    t.field("puzzleHandler", &DiscPuzzleUIHandler::puzzleHandler);
+    t.field("spinButton", &DiscPuzzleUIHandler::spinButton);
+    t.field("isSpinDone", &DiscPuzzleUIHandler::isSpinDone);
+    t.method("Rotate", &DiscPuzzleUIHandler::Rotate);
+    t.method("BackButton", &DiscPuzzleUIHandler::BackButton);
+}
+
+void DiscPuzzleUIHandler::Rotate() {
+    if (!isSpinDone && puzzleHandler) puzzleHandler->SpinDisc();
+}
+
+void DiscPuzzleUIHandler::BackButton() {
+    if (PreferenceHandler::currentPuzzle() == DiscPuzzleHandler::DiscStep) GAHandler::LogDesignEvent(CloseEvent);
+    // The view instance: the root of the object tree this handler sits in.
+    world().destroy(&transform().root().gameObject());
+}
