@@ -4,6 +4,9 @@
 #include "engine/input/Input.hpp"
 #include "engine/input/SyntheticInput.hpp"
 #include "engine/input/WorldPointer.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/platform/EngineModules.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -219,6 +222,53 @@ TEST_F(WorldPointers, WithoutAResolverOrWithAnInactiveTargetNothingHappens) {
     EXPECT_FALSE(WorldPointer::hasResolver()) << "the resolver is process-wide state with a reset";
     driver.tap({1500, 500});
     EXPECT_TRUE(piece->events.empty());
+}
+
+namespace {
+
+// Notes the trigger contacts the slot volume reports.
+class SlotLog : public Component {
+public:
+    void onTriggerStay(Collider&) override { ++stays; }
+    void onTriggerExit(Collider&) override { ++exits; }
+    int stays = 0, exits = 0;
+};
+
+} // namespace
+
+// Touch pieces in close-ups carry solid colliders; trigger volumes (a pin's slot, room volumes) never take
+// a touch, so one standing in front of a piece cannot hide it from the finger. A piece that must also be
+// noticed by a trigger volume (the pin in its slot) moves with a kinematic rigid body.
+TEST_F(InputTest, TouchesStrikeSolidPiecesThroughTriggerVolumes) {
+    setUpEngineModules();
+    GameObject* cameraObject = world.createGameObject("Close-up");
+    cameraObject->addComponent<Camera>()->depth = 2;
+    GameObject* slot = world.createGameObject("Slot");
+    slot->transform().setPosition({0, 0, 1});
+    auto* slotBox = slot->addComponent<BoxCollider>();
+    slotBox->setIsTrigger(true);
+    slotBox->setSize({1, 1, 0.5f});
+    auto* slotTouches = slot->addComponent<MouseLog>();
+    auto* slotContacts = slot->addComponent<SlotLog>();
+    GameObject* pin = world.createGameObject("Pin");
+    pin->transform().setPosition({0, 0, 2});
+    pin->addComponent<BoxCollider>()->setSize({0.2f, 0.2f, 0.2f});
+    auto* body = pin->addComponent<Rigidbody>();
+    body->setIsKinematic(true);
+    body->setUseGravity(false);
+    auto* pinTouches = pin->addComponent<MouseLog>();
+    world.step(1.0f / 60);
+
+    driver.tap({960, 540});
+    EXPECT_EQ(pinTouches->events, (std::vector<std::string>{"down", "up"})) << "the ray passes the trigger volume";
+    EXPECT_TRUE(slotTouches->events.empty());
+
+    pin->transform().setPosition({0, 0, 1});
+    driver.frames(3);
+    EXPECT_GT(slotContacts->stays, 0) << "the solid pin on its kinematic body is seen by the slot";
+    pin->transform().setPosition({0, 0, 2});
+    driver.frames(3);
+    EXPECT_EQ(slotContacts->exits, 1);
 }
 
 TEST_F(InputTest, PointersAreTrackedFromDownToUp) {
