@@ -43,8 +43,10 @@ int RotatingCirclesBehaviour::NearestQuarter(float angle) {
     const double below = std::floor(quarters);
     const double fraction = quarters - below;
     int k = static_cast<int>(below);
-    if (fraction > 0.5 || (fraction == 0.5 && k % 2 != 0)) k += 1;
-    return k;
+    // An angle read back from a rotation carries rounding: a few thousandths of a degree from the
+    // half-way mark still count as a tie.
+    if (std::fabs(fraction - 0.5) < TieTolerance) return k % 2 == 0 ? k : k + 1;
+    return fraction > 0.5 ? k + 1 : k;
 }
 
 float RotatingCirclesBehaviour::FingerAngle() const {

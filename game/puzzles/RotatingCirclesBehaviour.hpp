@@ -16,6 +16,8 @@ class RotatingCirclesBehaviour : public engine::Component {
 public:
     static constexpr float SettleTolerance = 0.2f;
     static constexpr float RadToDeg = 57.29578f;
+    // In quarter turns: about a hundredth of a degree either side of half-way is a tie.
+    static constexpr double TieTolerance = 1e-4;
     static constexpr const char* TurnSound = "RotatePuz";
 
     engine::Ref<DialerPuzzleController> minigameController;

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/mirror/GuidanceTypes.hpp"
 #include "game/mirror/HintManager.hpp"
+#include "game/mirror/WorldTypes.hpp"
 #include "game/puzzles/PuzzleHandler.hpp"
 #include "game/puzzles/PuzzleTypes.hpp"
 #include "InteractionTestWorld.hpp"
@@ -20,6 +21,7 @@
 class PuzzleTestWorld : public InteractionTestWorld {
 protected:
     PuzzleTestWorld() : finger(world) {
+        registerWorldTypes();
         registerPuzzleTypes();
         registerGuidanceTypes();
         // The world pointer's resolver is process-wide state that every relaunch clears.
