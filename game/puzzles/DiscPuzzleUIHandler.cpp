@@ -23,6 +23,9 @@ void DiscPuzzleUIHandler::Rotate() {
 
 void DiscPuzzleUIHandler::BackButton() {
     if (PreferenceHandler::currentPuzzle() == DiscPuzzleHandler::DiscStep) GAHandler::LogDesignEvent(CloseEvent);
-    // The view instance: the root of the object tree this handler sits in.
-    world().destroy(&transform().root().gameObject());
+    // The view instance this handler belongs to (it sits on the view's root); the view hangs under its
+    // spawn point, which stays.
+    engine::GameObject* view = puzzleHandler ? puzzleHandler->openView() : nullptr;
+    if (!view || !transform().isChildOf(view->transform())) view = &gameObject();
+    world().destroy(view);
 }
