@@ -155,6 +155,10 @@ TEST_F(DialerPuzzleTest, TheRingKeepsItsGripAngleUnderTheFinger) {
 }
 
 TEST_F(DialerPuzzleTest, TheFirstTwoRingsUprightSolveTheDialWhateverTheThirdShows) {
+    HintManager* hints = makeHintManager(levelHints());
+    StaticManager::Instance().CurrentHint = 2;
+    frames(1);
+    ASSERT_EQ(hints->panelLines().back(), "Free your brother.");
     controller->OnFadeCompleted();
     EXPECT_TRUE(controller->puzzle->activeSelf());
     EXPECT_TRUE(cam->enabled());
@@ -187,6 +191,8 @@ TEST_F(DialerPuzzleTest, TheFirstTwoRingsUprightSolveTheDialWhateverTheThirdShow
     EXPECT_FALSE(controller->puzzle->activeSelf());
     EXPECT_FALSE(cam->enabled());
     EXPECT_EQ(PreferenceHandler::currentPuzzle(), 0) << "4 saved, then the run reset of the ending";
+    EXPECT_TRUE(hints->panelLines().empty()) << "the finished step's instruction is gone";
+    EXPECT_FALSE(ui->HintsBtn->interactable);
     seconds(6.0f);
     EXPECT_EQ(count(DialerPuzzleController::CompleteEvent), 1);
     EXPECT_EQ(count("Gameplay:Vitrak:GameComplete"), 1) << "the level ends once";
