@@ -62,7 +62,7 @@ void ClockPuzzle::reflect(engine::TypeBuilder<ClockPuzzle>& t) {
     t.method("MovePin", &ClockPuzzle::MovePin);
     t.method("TouchDelay", &ClockPuzzle::TouchDelay);
     t.method("PuzzleComplete", &ClockPuzzle::PuzzleComplete);
-    t.methodWith("EndAnimator", [](ClockPuzzle& c, const engine::MethodArg&) { c.startCoroutine(c.EndAnimator()); });
+    t.method("EndAnimator", &ClockPuzzle::StartEndAnimator);
 }
 
 void ClockPuzzle::awake() {
@@ -180,14 +180,25 @@ void ClockPuzzle::PuzzleComplete() {
         return;
     }
     PreferenceHandler::currentPuzzle(step + 1);
-    if (PreferenceHandler::currentPuzzle() == 1) startCoroutine(EndAnimator());
+    if (PreferenceHandler::currentPuzzle() == 1) StartEndAnimator();
     if (opener) opener->setEnabled(false);
     engine::Log::infof(PreferenceHandler::currentPuzzle());
     HintManager::RenewForNewStep();
     PuzzleCompleteEvent.invoke();
 }
 
+void ClockPuzzle::StartEndAnimator() {
+    // A piece inside the close-up's rig goes with the rig as the completion closes it; the scene's
+    // controller outlives both and carries the animation to its end.
+    engine::Component* runner = GameManager::Instance ? static_cast<engine::Component*>(GameManager::Instance.get())
+                                                      : static_cast<engine::Component*>(this);
+    runner->startCoroutine(EndAnimator());
+}
+
 engine::Routine ClockPuzzle::EndAnimator() {
+    // Nothing of this piece is read after the wait: it may be gone by then.
+    const engine::LayerMask finalPlayerMask = playerLayerMask;
+    const engine::Ref<engine::GameObject> parent = puzzleParent;
     playSound(MirrorOpeningSound);
     GameManager* gm = GameManager::Instance.get();
     engine::Animator* playerAnimator = gm && gm->Player ? gm->Player->getComponent<engine::Animator>() : nullptr;
@@ -199,8 +210,8 @@ engine::Routine ClockPuzzle::EndAnimator() {
     co_await engine::wait(MirrorOpeningTime);
     if (animator) animator->setEnabled(false);
     gm = GameManager::Instance.get();
-    if (gm && gm->playerCam) gm->playerCam->cullingMask = playerLayerMask;
-    if (puzzleParent) puzzleParent->setActive(false);
+    if (gm && gm->playerCam) gm->playerCam->cullingMask = finalPlayerMask;
+    if (parent) parent->setActive(false);
 }
 
 // --- helpers ---

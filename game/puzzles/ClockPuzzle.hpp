@@ -61,6 +61,8 @@ public:
     void MovePin();
     void TouchDelay();
     void PuzzleComplete();
+    // The mirror-opening animation, run by the scene's controller when there is one.
+    void StartEndAnimator();
     engine::Routine EndAnimator();
 
     // Whether a turn may start (no turn under way).

@@ -151,6 +151,33 @@ TEST_F(ClockPuzzleTest, TheSecondNeedleInPlaceCompletesTheClockOneSecondLater) {
     EXPECT_FALSE(clock->gameObject().activeSelf());
 }
 
+TEST_F(ClockPuzzleTest, NeedlesInsideTheRigFinishOpeningTheMirrorAfterTheRigHasGone) {
+    // The needles belong to the close-up's template: each opening makes its own copies.
+    for (const char* name : {"HourNeedle", "MinuteNeedle"}) {
+        const float x = std::string(name) == "HourNeedle" ? -0.4f : 0.4f;
+        ClockPuzzle* piece = makePiece(name, x, 1);
+        piece->transform().setParent(&clock->CameraPrefab->transform(), false);
+        piece->transform().setLocalPosition({x, 0, 2}); // in front of the rig's camera
+    }
+    clock->StartPuzzle();
+    frames(1);
+    engine::GameObject* rig = clock->openCloseUp();
+    ASSERT_NE(rig, nullptr);
+    for (const char* name : {"HourNeedle", "MinuteNeedle"}) {
+        engine::Transform* copy = rig->transform().find(name);
+        ASSERT_NE(copy, nullptr);
+        turnOnce(*copy->gameObject().getComponent<ClockPuzzle>());
+    }
+    seconds(1.05f);
+    ASSERT_EQ(PreferenceHandler::currentPuzzle(), 1);
+    EXPECT_EQ(clock->openCloseUp(), nullptr);
+    EXPECT_TRUE(playerAnimator->enabled());
+    seconds(ClockPuzzle::MirrorOpeningTime);
+    EXPECT_FALSE(playerAnimator->enabled());
+    EXPECT_EQ(camera->cullingMask, engine::LayerMask::of(4));
+    EXPECT_FALSE(clock->gameObject().activeSelf());
+}
+
 TEST_F(ClockPuzzleTest, ANeedleEndingItsTurnAfterTheSolveDoesNotCompleteTheClockAgain) {
     ClockPuzzle* hour = makePiece("HourNeedle", -0.4f, 1);
     ClockPuzzle* minute = makePiece("MinuteNeedle", 0.4f, 1);
