@@ -46,9 +46,12 @@ void HintManager::SetTaskHint() {
     if (ContentHolder) {
         const auto& children = ContentHolder->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            engine::GameObject& entry = (*it)->gameObject();
+            // The entry template may be kept inside the panel; it is not an entry.
+            if (&entry == HintPrefab.get()) continue;
             // Out of the panel at once; gone at the end of the frame.
-            (*it)->gameObject().setActive(false);
-            world().destroy(&(*it)->gameObject());
+            entry.setActive(false);
+            world().destroy(&entry);
         }
     }
     setHintButtonInteractable(true);

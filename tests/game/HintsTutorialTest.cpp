@@ -84,6 +84,8 @@ TEST_F(HintsTest, AStepWithoutLinesOrBeyondTheListLeavesTheButtonOff) {
 
 TEST_F(HintsTest, ARenewalEmptiesThePanelDownToTheNewStepsInstruction) {
     HintManager* manager = makeHintManager(levelHints());
+    // The entry template kept inside the panel survives every rebuild.
+    manager->HintPrefab->transform().setParent(manager->ContentHolder.get(), false);
     frames(1);
     press();
     press();
@@ -94,6 +96,10 @@ TEST_F(HintsTest, ARenewalEmptiesThePanelDownToTheNewStepsInstruction) {
     EXPECT_EQ(ui->ItemToolTip->text, "Light the room beyond the mirror.");
     EXPECT_EQ(StaticManager::Instance().CurrentHint, 0);
     EXPECT_TRUE(buttonOn());
+    EXPECT_TRUE(manager->HintPrefab);
+    press();
+    frames(1);
+    EXPECT_EQ(manager->panelLines(), (std::vector<std::string>{"torch", "Light the room beyond the mirror."}));
 }
 
 class TutorialTest : public PuzzleTestWorld {
