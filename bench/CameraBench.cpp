@@ -16,12 +16,14 @@ void BM_CameraMain(benchmark::State& state) {
     World world;
     world.createGameObject("Close-up")->addComponent<Camera>();
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) world.createGameObject("prop")->addComponent<Prop>();
+    for (int i = 0; i < n; ++i)
+        world.createGameObject("prop")->addComponent<Prop>();
     GameObject* main = world.createGameObject("Main Camera");
     main->setTag("MainCamera");
     main->addComponent<Camera>();
     world.step(1.0f / 60);
-    for (auto _ : state) benchmark::DoNotOptimize(Camera::main());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Camera::main());
     if (Camera::main() != main->getComponent<Camera>()) state.SkipWithError("the main camera was not found");
 }
 BENCHMARK(BM_CameraMain)->Arg(100)->Arg(2000)->Unit(benchmark::kNanosecond);

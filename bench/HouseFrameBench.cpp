@@ -13,15 +13,15 @@
 #include <optional>
 
 #include "engine/core/Statics.hpp"
+#include "engine/input/InputSystem.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/storage/MemoryPrefsBackend.hpp"
 #include "engine/storage/Prefs.hpp"
-#include "engine/input/InputSystem.hpp"
-#include "engine/ui/UiDriver.hpp"
 #include "engine/ui/Joystick.hpp"
+#include "engine/ui/UiDriver.hpp"
 #include "game/GameTypes.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/GameSettings.hpp"
@@ -83,4 +83,9 @@ void HouseFrameWalking(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(HouseFrameWalking)->ArgName("drawLists")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(HouseFrameWalking)
+    ->ArgName("drawLists")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);

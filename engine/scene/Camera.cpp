@@ -47,9 +47,13 @@ void CameraRegistry::add(Camera& camera) {
     enabled_.insert(std::upper_bound(enabled_.begin(), enabled_.end(), &camera, createdBefore), &camera);
 }
 
-void CameraRegistry::remove(Camera& camera) { std::erase(enabled_, &camera); }
+void CameraRegistry::remove(Camera& camera) {
+    std::erase(enabled_, &camera);
+}
 
-void Camera::onEnable() { world().system<CameraRegistry>().add(*this); }
+void Camera::onEnable() {
+    world().system<CameraRegistry>().add(*this);
+}
 
 // The World's own tear-down may have freed its systems already.
 void Camera::onDisable() {

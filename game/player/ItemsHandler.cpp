@@ -15,7 +15,8 @@ bool kindIn(Items kind, const std::vector<DroppedItemEntry>& dropped) {
 }
 
 bool recorded(Items kind, const std::vector<ItemsDetails>& records) {
-    return std::any_of(records.begin(), records.end(), [kind](const ItemsDetails& r) { return r.ItemName == kind; });
+    return std::any_of(records.begin(), records.end(),
+                       [kind](const ItemsDetails& r) { return r.ItemName == kind; });
 }
 
 // Where an item rests is its kind's record in one world (a pick takes the record of the world it is picked

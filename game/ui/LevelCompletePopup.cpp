@@ -11,10 +11,13 @@
 #include "game/ui/PopupActions.hpp"
 
 namespace {
-const engine::StaticReset levelCompleteReset("game.LevelCompletePopup", [] { LevelCompletePopup::resetToLaunchDefaults(); });
+const engine::StaticReset levelCompleteReset("game.LevelCompletePopup",
+                                             [] { LevelCompletePopup::resetToLaunchDefaults(); });
 } // namespace
 
-void LevelCompletePopup::resetToLaunchDefaults() { completionPaidBy = nullptr; }
+void LevelCompletePopup::resetToLaunchDefaults() {
+    completionPaidBy = nullptr;
+}
 
 void LevelCompletePopup::reflect(engine::TypeBuilder<LevelCompletePopup>& t) {
     t.base<PopupBase>();
@@ -77,7 +80,8 @@ void LevelCompletePopup::GetCoins() {
     AdmobAdManager* ads = AdmobAdManager::Instance.get();
     if (ads && ads->IsRewardedAdReady()) {
         GAHandler::LogDesignEvent("LevelComplete:2xReward:OnAdAvailable");
-        PopupActions::ShowRewardedFor(*this, &LevelCompletePopup::RewardUser, &LevelCompletePopup::OnRewardedAdDisplayed,
+        PopupActions::ShowRewardedFor(*this, &LevelCompletePopup::RewardUser,
+                                      &LevelCompletePopup::OnRewardedAdDisplayed,
                                       RewardMultiplier * Utilities::coinsOnLevelComplete);
         return;
     }

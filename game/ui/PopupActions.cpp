@@ -38,6 +38,7 @@ void PopupActions::ShowRewarded(std::function<void()> reward, std::function<void
 }
 
 void PopupActions::CreditRewardWithoutPopup(int coins) {
-    engine::Log::info("a rewarded advertisement earned " + std::to_string(coins) + " coins after its popup had gone");
+    engine::Log::info("a rewarded advertisement earned " + std::to_string(coins) +
+                      " coins after its popup had gone");
     Utilities::AddCoins(coins);
 }

@@ -25,7 +25,8 @@ public:
     // lives, or, should the popup have gone while the advertisement covered it, as `coins` straight to the
     // balance. The displayed callback reaches a live popup only.
     template <class Popup>
-    static void ShowRewardedFor(Popup& popup, void (Popup::*reward)(), void (Popup::*displayed)(), int coins) {
+    static void ShowRewardedFor(Popup& popup, void (Popup::*reward)(), void (Popup::*displayed)(),
+                                int coins) {
         engine::Ref<Popup> self(&popup);
         ShowRewarded(
             [self, reward, coins] {

@@ -162,12 +162,17 @@ void AdView::close() {
 void AdView::holdBackKey(bool hold) {
     if (hold == holdsBackKey_) return;
     holdsBackKey_ = hold;
-    if (hold) return world().system<engine::InputSystem>().captureKey(engine::Key::Escape, this);
-    // During the World's own tear-down the input service may be gone already.
-    if (auto* input = world().findSystem<engine::InputSystem>()) input->releaseCapture(engine::Key::Escape, this);
+    if (hold) {
+        world().system<engine::InputSystem>().captureKey(engine::Key::Escape, this);
+    } else if (auto* input = world().findSystem<engine::InputSystem>()) {
+        // During the World's own tear-down the input service may be gone already.
+        input->releaseCapture(engine::Key::Escape, this);
+    }
 }
 
-void AdView::onDestroy() { holdBackKey(false); }
+void AdView::onDestroy() {
+    holdBackKey(false);
+}
 
 void AdView::dismiss() {
     if (closed_) return;

@@ -64,21 +64,34 @@ TEST_F(CameraTest, TheMainCameraFollowsCamerasAsTheyEnableAndDisable) {
     const Step steps[] = {
         {"two tagged: the older one", [] {}, cam},
         {"the older one disabled", [&] { cam->setEnabled(false); }, secondCam},
-        {"re-enabled after the younger: creation order, not enable order", [&] { cam->setEnabled(true); }, cam},
+        {"re-enabled after the younger: creation order, not enable order", [&] { cam->setEnabled(true); },
+         cam},
         {"the older one's object deactivated", [&] { cam->gameObject().setActive(false); }, secondCam},
         {"the younger one's parent deactivated too", [&] { rig->setActive(false); }, nullptr},
         {"an untagged camera is never main", [&] { cutsceneCam->setEnabled(true); }, nullptr},
         {"tagged while enabled", [&] { cutscene->setTag("MainCamera"); }, cutsceneCam},
         {"the parent back", [&] { rig->setActive(true); }, secondCam},
-        {"a second camera on the older object", [&] { cam->gameObject().setActive(true); cam->gameObject().addComponent<Camera>(); }, cam},
-        {"the older object destroyed", [&] { world.destroy(&cam->gameObject()); world.step(1.0f / 60); }, secondCam},
-        {"a camera created disabled-by-object", [&] {
+        {"a second camera on the older object",
+         [&] {
+             cam->gameObject().setActive(true);
+             cam->gameObject().addComponent<Camera>();
+         },
+         cam},
+        {"the older object destroyed",
+         [&] {
+             world.destroy(&cam->gameObject());
+             world.step(1.0f / 60);
+         },
+         secondCam},
+        {"a camera created disabled-by-object",
+         [&] {
              GameObject* late = world.createGameObject("Late Main");
              late->setActive(false);
              late->setTag("MainCamera");
              late->addComponent<Camera>();
              secondCam->setEnabled(false);
-         }, cutsceneCam},
+         },
+         cutsceneCam},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -88,7 +101,8 @@ TEST_F(CameraTest, TheMainCameraFollowsCamerasAsTheyEnableAndDisable) {
         std::vector<Camera*> enabled;
         for (Camera* c : world.findObjectsOfType<Camera>())
             if (c->isActiveAndEnabled()) enabled.push_back(c);
-        std::stable_sort(enabled.begin(), enabled.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+        std::stable_sort(enabled.begin(), enabled.end(),
+                         [](Camera* a, Camera* b) { return a->depth < b->depth; });
         EXPECT_EQ(Camera::allCameras(), enabled);
     }
 }

@@ -104,13 +104,47 @@ TEST_F(InputTest, ACapturedKeyIsUnseenUntilEveryHolderGivesItBack) {
         int pressed, released; // totals the game has seen after the step
     };
     const Step steps[] = {
-        {"captured tap", [&] { input.captureKey(Key::Escape, &adA); driver.back(); }, 0, 0},
-        {"a second holder", [&] { input.captureKey(Key::Escape, &adB); input.releaseCapture(Key::Escape, &adA); driver.back(); }, 0, 0},
-        {"press under the layer", [&] { input.pressKey(Key::Escape); world.step(1.0f / 60); }, 0, 0},
-        {"lift after it has gone", [&] { input.releaseCapture(Key::Escape, &adB); input.releaseKey(Key::Escape); world.step(1.0f / 60); }, 0, 0},
+        {"captured tap",
+         [&] {
+             input.captureKey(Key::Escape, &adA);
+             driver.back();
+         },
+         0, 0},
+        {"a second holder",
+         [&] {
+             input.captureKey(Key::Escape, &adB);
+             input.releaseCapture(Key::Escape, &adA);
+             driver.back();
+         },
+         0, 0},
+        {"press under the layer",
+         [&] {
+             input.pressKey(Key::Escape);
+             world.step(1.0f / 60);
+         },
+         0, 0},
+        {"lift after it has gone",
+         [&] {
+             input.releaseCapture(Key::Escape, &adB);
+             input.releaseKey(Key::Escape);
+             world.step(1.0f / 60);
+         },
+         0, 0},
         {"a later tap", [&] { driver.back(); }, 1, 1},
-        {"a stray release of a holder that holds nothing", [&] { input.releaseCapture(Key::Escape, &adA); driver.back(); }, 2, 2},
-        {"other keys are untouched", [&] { input.captureKey(Key::Escape, &adA); input.pressKey(Key::W); world.step(1.0f / 60); EXPECT_TRUE(Input::getKeyDown(Key::W)); }, 2, 2},
+        {"a stray release of a holder that holds nothing",
+         [&] {
+             input.releaseCapture(Key::Escape, &adA);
+             driver.back();
+         },
+         2, 2},
+        {"other keys are untouched",
+         [&] {
+             input.captureKey(Key::Escape, &adA);
+             input.pressKey(Key::W);
+             world.step(1.0f / 60);
+             EXPECT_TRUE(Input::getKeyDown(Key::W));
+         },
+         2, 2},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

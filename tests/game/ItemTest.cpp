@@ -362,7 +362,7 @@ TEST_F(ItemCrossingTest, AnItemShowsInTheWorldThatHoldsIt) {
     const Dropped torchEntry{DroppedItemEntry{nullptr, Items::Torch}};
     struct Case {
         const char* what;
-        Records real, mirror;            // the rest records
+        Records real, mirror; // the rest records
         Dropped droppedReal, droppedMirror;
         bool shownReal, shownMirror;
     };
@@ -370,9 +370,20 @@ TEST_F(ItemCrossingTest, AnItemShowsInTheWorldThatHoldsIt) {
         {"nothing recorded", {}, {}, {}, {}, true, true},
         {"dropped in the real world", torch, {}, torchEntry, {}, true, false},
         {"dropped in the mirror world", {}, torch, {}, torchEntry, false, true},
-        {"dropped in the mirror world just before a crossing, no rest record yet", {}, {}, {}, torchEntry, false, true},
-        {"dropped in the mirror world, the entry of an earlier real-world drop left over", {}, torch, torchEntry,
-         torchEntry, false, true},
+        {"dropped in the mirror world just before a crossing, no rest record yet",
+         {},
+         {},
+         {},
+         torchEntry,
+         false,
+         true},
+        {"dropped in the mirror world, the entry of an earlier real-world drop left over",
+         {},
+         torch,
+         torchEntry,
+         torchEntry,
+         false,
+         true},
         {"an entry in both worlds and no rest record", {}, {}, torchEntry, torchEntry, true, true},
     };
     for (const Case& c : cases) {
