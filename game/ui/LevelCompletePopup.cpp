@@ -11,6 +11,13 @@
 #include "game/ui/PopupActions.hpp"
 
 namespace {
+// "+" and the amount; appended rather than concatenated, which GCC 12 misreads as an overlapping copy.
+std::string rewardText(int coins) {
+    std::string text = "+";
+    text += std::to_string(coins);
+    return text;
+}
+
 const engine::StaticReset levelCompleteReset("game.LevelCompletePopup",
                                              [] { LevelCompletePopup::resetToLaunchDefaults(); });
 } // namespace
@@ -34,7 +41,7 @@ void LevelCompletePopup::reflect(engine::TypeBuilder<LevelCompletePopup>& t) {
 void LevelCompletePopup::start() {
     GAHandler::LogDesignEvent("LevelComplete:Show");
     PayCompletionOnce();
-    if (coinsRewardText) coinsRewardText->setText("+" + std::to_string(Utilities::coinsOnLevelComplete));
+    if (coinsRewardText) coinsRewardText->setText(rewardText(Utilities::coinsOnLevelComplete));
     if (rAdRewardText)
         rAdRewardText->setText("GET\n" + std::to_string(RewardMultiplier * Utilities::coinsOnLevelComplete));
     PopupActions::PlayCue(SoundClipName::LEVEL_COMPLETE);
@@ -101,7 +108,7 @@ void LevelCompletePopup::RewardUser() {
     GAHandler::LogDesignEvent("LevelComplete:5xReward:RewardUser");
     Utilities::AddCoins(RewardMultiplier * Utilities::coinsOnLevelComplete);
     // The base amount again: the offer's text keeps saying what the level paid.
-    if (coinsRewardText) coinsRewardText->setText("+" + std::to_string(Utilities::coinsOnLevelComplete));
+    if (coinsRewardText) coinsRewardText->setText(rewardText(Utilities::coinsOnLevelComplete));
     if (MenusManager::Instance) MenusManager::Instance->CallUpdateUI();
     UpdateUI();
     ShowNextButton();
