@@ -1,22 +1,27 @@
 // One headless frame of the real-world house with the player walking: joystick held at full deflection,
 // the body turned round every two seconds so it paces the Hall instead of leaning on a wall. The frame
 // holds everything a played frame does headless: the scanner's view rays at 10 Hz, physics at 50 Hz,
-// the character controller, animators, tweens, the interface layout and the null renderer's draw lists.
+// the character controller, animators, tweens and the interface layout. With drawLists:1 the World also
+// has its render system on the null backend, as the desktop and web front ends have it on theirs, so the
+// frame builds the draw lists of every view and the interface as well; drawLists:0 is the headless front
+// end's frame, which asks for no render system.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Statics.hpp"
+#include "engine/input/InputSystem.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/render/RenderSystem.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/storage/MemoryPrefsBackend.hpp"
 #include "engine/storage/Prefs.hpp"
-#include "engine/input/InputSystem.hpp"
-#include "engine/ui/UiDriver.hpp"
 #include "engine/ui/Joystick.hpp"
+#include "engine/ui/UiDriver.hpp"
 #include "game/GameTypes.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/GameSettings.hpp"
@@ -39,11 +44,14 @@ void HouseFrameWalking(benchmark::State& state) {
     engine::Prefs::setInt("introScene", 1);
     {
         engine::World world;
+        const bool drawLists = state.range(0) != 0;
+        if (drawLists) world.system<engine::RenderSystem>();
         engine::SceneManager::loadScene(2);
         world.stepFrames(3, FrameStep);
         engine::GameObject& player = *GameManager::Instance->Player;
-        engine::Joystick& stick = *player.getComponent<PlayerMovement>()->joystick;
-        auto centre = engine::UiDriver(world).screenPointOf(stick.gameObject());
+        auto* movement = player.getComponent<PlayerMovement>();
+        engine::Joystick* stick = movement ? movement->joystick.get() : nullptr;
+        auto centre = stick ? engine::UiDriver(world).screenPointOf(stick->gameObject()) : std::nullopt;
         if (!centre) {
             state.SkipWithError("the joystick is not on screen");
             return;
@@ -64,10 +72,20 @@ void HouseFrameWalking(benchmark::State& state) {
         }
         input.pointerUp(JoystickFinger, *centre);
         state.counters["z"] = player.transform().position().z;
+        if (drawLists) {
+            const auto& frameStats = world.system<engine::RenderSystem>().lastFrame().stats;
+            state.counters["drawCalls"] = static_cast<double>(frameStats.drawCalls);
+            if (frameStats.drawCalls == 0) state.SkipWithError("the null renderer drew nothing");
+        }
     }
     engine::Statics::resetAll();
 }
 
 } // namespace
 
-BENCHMARK(HouseFrameWalking)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(HouseFrameWalking)
+    ->ArgName("drawLists")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);

@@ -53,10 +53,27 @@ const ActivePointer* InputSystem::findPointer(int pointerId) const {
     return nullptr;
 }
 
+void InputSystem::captureKey(Key key, const void* holder) {
+    if (key == Key::None || key == Key::Count) return;
+    captures_.emplace_back(key, holder);
+}
+
+void InputSystem::releaseCapture(Key key, const void* holder) {
+    auto it = std::find(captures_.begin(), captures_.end(), std::make_pair(key, holder));
+    if (it != captures_.end()) captures_.erase(it);
+}
+
+bool InputSystem::keyCaptured(Key key) const {
+    return std::any_of(captures_.begin(), captures_.end(), [key](const auto& c) { return c.first == key; });
+}
+
 void InputSystem::applyKey(Key key, bool down) {
     if (key == Key::None || key == Key::Count) return;
     size_t i = index(key);
-    if (down && !held_.test(i)) down_.set(i);
+    if (down && !held_.test(i)) {
+        down_.set(i);
+        if (keyCaptured(key)) swallowed_.set(i);
+    }
     if (!down && held_.test(i)) up_.set(i);
     held_.set(i, down);
 }
@@ -107,6 +124,8 @@ void InputSystem::applyPointer(const PointerEvent& e) {
 void InputSystem::input() {
     down_.reset();
     up_.reset();
+    // A swallowed press stays hidden through the frame of its release.
+    swallowed_ &= held_;
     padDown_ = 0;
     frame_.clear();
     std::vector<RawEvent> events;

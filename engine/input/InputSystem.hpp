@@ -88,10 +88,18 @@ public:
     // Drops everything held (keys, pointers, gamepad), e.g. when the window loses focus.
     void releaseAll();
 
+    // --- keys taken by a layer over the game ---
+    // A full-screen layer that is not the game's (an advertisement) takes a key, as a phone hands the back
+    // key to whatever covers the screen: while any holder has it, the key reads as untouched, and a press
+    // that began under the layer stays unseen until it is released. Each holder gives the key back once.
+    void captureKey(Key key, const void* holder);
+    void releaseCapture(Key key, const void* holder);
+    bool keyCaptured(Key key) const;
+
     // --- state of the current frame ---
-    bool getKey(Key key) const { return held_.test(index(key)); }
-    bool getKeyDown(Key key) const { return down_.test(index(key)); }
-    bool getKeyUp(Key key) const { return up_.test(index(key)); }
+    bool getKey(Key key) const { return held_.test(index(key)) && !hidden(key); }
+    bool getKeyDown(Key key) const { return down_.test(index(key)) && !hidden(key); }
+    bool getKeyUp(Key key) const { return up_.test(index(key)) && !hidden(key); }
     bool gamepadButton(GamepadButton b) const { return pad_.held(b); }
     bool gamepadButtonDown(GamepadButton b) const { return (padDown_ >> static_cast<int>(b)) & 1u; }
     const GamepadState& gamepad() const { return pad_; }
@@ -123,6 +131,7 @@ private:
         GamepadState pad;
     };
     static size_t index(Key key) { return static_cast<size_t>(key); }
+    bool hidden(Key key) const { return swallowed_.test(index(key)) || keyCaptured(key); }
     void applyKey(Key key, bool down);
     void applyPad(const GamepadState& state);
     void applyPointer(const PointerEvent& e);
@@ -132,6 +141,9 @@ private:
     std::vector<PointerEvent> frame_;
     std::vector<ActivePointer> active_;
     std::bitset<keyCount> held_, down_, up_;
+    // Keys pressed while captured: their release is not reported either.
+    std::bitset<keyCount> swallowed_;
+    std::vector<std::pair<Key, const void*>> captures_;
     GamepadState pad_;
     uint32_t padDown_ = 0;
     Vector2 lastPosition_;

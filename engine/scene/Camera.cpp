@@ -21,20 +21,59 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
     t.field("backgroundColor", &Camera::backgroundColor);
 }
 
-Camera* Camera::main() {
+namespace {
+
+// Creation order: objects by when they were made, then a camera's place among its object's components.
+bool createdBefore(const Camera* a, const Camera* b) {
+    uint64_t objectA = a->gameObject().instanceId(), objectB = b->gameObject().instanceId();
+    return objectA != objectB ? objectA < objectB : a->instanceId() < b->instanceId();
+}
+
+// A camera whose object is being torn down counts as gone, as it does for the object searches.
+bool counts(const Camera& c) {
+    return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy() && !c.gameObject().isBeingDestroyed();
+}
+
+const std::vector<Camera*>* enabledCameras() {
     World* w = World::current();
-    if (!w) return nullptr;
-    for (Camera* c : w->findObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled() && c->compareTag("MainCamera")) return c;
+    CameraRegistry* registry = w ? w->findSystem<CameraRegistry>() : nullptr;
+    return registry ? &registry->enabled() : nullptr;
+}
+
+} // namespace
+
+void CameraRegistry::add(Camera& camera) {
+    if (std::find(enabled_.begin(), enabled_.end(), &camera) != enabled_.end()) return;
+    enabled_.insert(std::upper_bound(enabled_.begin(), enabled_.end(), &camera, createdBefore), &camera);
+}
+
+void CameraRegistry::remove(Camera& camera) {
+    std::erase(enabled_, &camera);
+}
+
+void Camera::onEnable() {
+    world().system<CameraRegistry>().add(*this);
+}
+
+// The World's own tear-down may have freed its systems already.
+void Camera::onDisable() {
+    if (CameraRegistry* registry = world().findSystem<CameraRegistry>()) registry->remove(*this);
+}
+
+Camera* Camera::main() {
+    const std::vector<Camera*>* cameras = enabledCameras();
+    if (!cameras) return nullptr;
+    for (Camera* c : *cameras)
+        if (counts(*c) && c->compareTag("MainCamera")) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    World* w = World::current();
-    if (!w) return out;
-    for (Camera* c : w->findObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled()) out.push_back(c);
+    const std::vector<Camera*>* cameras = enabledCameras();
+    if (!cameras) return out;
+    for (Camera* c : *cameras)
+        if (counts(*c)) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }

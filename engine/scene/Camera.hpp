@@ -7,6 +7,7 @@
 #include "engine/core/Ray.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/scene/Component.hpp"
+#include "engine/scene/World.hpp"
 
 namespace engine {
 
@@ -26,7 +27,7 @@ public:
     Vector4 rect{0, 0, 1, 1}; // normalised viewport: x, y, width, height
     Color backgroundColor{0, 0, 0, 1};
 
-    // The first enabled camera tagged "MainCamera", or null.
+    // The first enabled camera tagged "MainCamera" in creation order, or null.
     static Camera* main();
     // Enabled cameras, lowest depth first.
     static std::vector<Camera*> allCameras();
@@ -47,8 +48,25 @@ public:
     // True when the screen point falls inside this camera's viewport.
     bool containsScreenPoint(Vector2 screen) const;
 
+    void onEnable() override;
+    void onDisable() override;
+
 private:
     Vector3 viewportToView(Vector3 viewport) const;
+};
+
+// The enabled cameras of a World in creation order, kept as cameras enable and disable, so finding the
+// main camera looks at a handful of cameras instead of every object.
+class CameraRegistry : public WorldSystem {
+public:
+    using WorldSystem::WorldSystem;
+
+    void add(Camera& camera);
+    void remove(Camera& camera);
+    const std::vector<Camera*>& enabled() const { return enabled_; }
+
+private:
+    std::vector<Camera*> enabled_;
 };
 
 } // namespace engine

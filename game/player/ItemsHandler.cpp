@@ -13,6 +13,23 @@ namespace {
 bool kindIn(Items kind, const std::vector<DroppedItemEntry>& dropped) {
     return std::any_of(dropped.begin(), dropped.end(), [kind](const DroppedItemEntry& e) { return e.itemName == kind; });
 }
+
+bool recorded(Items kind, const std::vector<ItemsDetails>& records) {
+    return std::any_of(records.begin(), records.end(),
+                       [kind](const ItemsDetails& r) { return r.ItemName == kind; });
+}
+
+// Where an item rests is its kind's record in one world (a pick takes the record of the world it is picked
+// in). A dropped entry is weaker: it outlives a pick in a later visit, and an item dropped just before a
+// crossing has no record yet, so the dropped lists decide only when neither world has a record.
+bool keptElsewhere(Items kind, const StaticManager& world) {
+    if (world.items == kind) return true;
+    const bool real = world.isRealWorld;
+    if (recorded(kind, real ? world.itemsDetailsInRealWorld : world.itemsDetailsInMirrorWorld)) return false;
+    if (recorded(kind, real ? world.itemsDetailsInMirrorWorld : world.itemsDetailsInRealWorld)) return true;
+    return kindIn(kind, real ? world.InMirrorWorld : world.InRealWorld) &&
+           !kindIn(kind, real ? world.InRealWorld : world.InMirrorWorld);
+}
 } // namespace
 
 void ItemsHandler::reflect(engine::TypeBuilder<ItemsHandler>& t) {
@@ -41,6 +58,7 @@ void ItemsHandler::start() {
         hideItemsLeftInMirrorWorld();
         showItemsDroppedInRealWorld();
     }
+    hideItemsKeptElsewhere();
     restoreItemInHand();
 }
 
@@ -75,6 +93,14 @@ void ItemsHandler::showItemsDroppedInRealWorld() {
         engine::Log::info(toString(collector->items));
         ItemsOBJ[k]->setActive(true);
     }
+}
+
+// The item in the hand comes back into it below; one resting in the other world stays there.
+void ItemsHandler::hideItemsKeptElsewhere() {
+    const StaticManager& world = StaticManager::Instance();
+    for (std::size_t k = 0; k < ItemsOBJ.size(); ++k)
+        if (ItemCollector* collector = collectorAt(k); collector && keptElsewhere(collector->items, world))
+            ItemsOBJ[k]->setActive(false);
 }
 
 void ItemsHandler::restoreItemInHand() {

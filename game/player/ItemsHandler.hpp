@@ -1,6 +1,8 @@
 #pragma once
 // Puts a world scene's carryable items back where they were when the scene starts, and puts the item
-// that was in the hand at the crossing back into the hand. Works once, at start.
+// that was in the hand at the crossing back into the hand. Works once, at start. Each item exists once
+// across both worlds: one that the shared state puts in the hand or in the other world is not also shown
+// where this scene placed it.
 #include <vector>
 
 #include "engine/core/Object.hpp"
@@ -24,6 +26,7 @@ private:
     void placeFromRecords();
     void hideItemsLeftInMirrorWorld();
     void showItemsDroppedInRealWorld();
+    void hideItemsKeptElsewhere();
     void restoreItemInHand();
     ItemCollector* collectorAt(std::size_t index) const;
 };

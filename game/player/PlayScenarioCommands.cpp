@@ -33,7 +33,11 @@ std::string text(float v) {
     return out.str();
 }
 
-std::string text(engine::Vector3 v) { return "(" + text(v.x) + ", " + text(v.y) + ", " + text(v.z) + ")"; }
+std::string text(engine::Vector3 v) {
+    std::ostringstream out;
+    out << '(' << v.x << ", " << v.y << ", " << v.z << ')';
+    return out.str();
+}
 
 GameManager& controller(ScenarioRunner& r) {
     if (!GameManager::Instance) r.fail("no GameManager is registered (is a world scene loaded?)");

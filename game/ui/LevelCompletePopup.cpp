@@ -2,12 +2,29 @@
 
 #include <string>
 
+#include "engine/core/Statics.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/Utilities.hpp"
 #include "game/services/AdmobAdManager.hpp"
 #include "game/services/GAHandler.hpp"
 #include "game/ui/MenusManager.hpp"
 #include "game/ui/PopupActions.hpp"
+
+namespace {
+// "+" and the amount; appended rather than concatenated, which GCC 12 misreads as an overlapping copy.
+std::string rewardText(int coins) {
+    std::string text = "+";
+    text += std::to_string(coins);
+    return text;
+}
+
+const engine::StaticReset levelCompleteReset("game.LevelCompletePopup",
+                                             [] { LevelCompletePopup::resetToLaunchDefaults(); });
+} // namespace
+
+void LevelCompletePopup::resetToLaunchDefaults() {
+    completionPaidBy = nullptr;
+}
 
 void LevelCompletePopup::reflect(engine::TypeBuilder<LevelCompletePopup>& t) {
     t.base<PopupBase>();
@@ -23,13 +40,19 @@ void LevelCompletePopup::reflect(engine::TypeBuilder<LevelCompletePopup>& t) {
 
 void LevelCompletePopup::start() {
     GAHandler::LogDesignEvent("LevelComplete:Show");
-    Utilities::AddCoins(Utilities::coinsOnLevelComplete);
-    if (coinsRewardText) coinsRewardText->setText("+" + std::to_string(Utilities::coinsOnLevelComplete));
+    PayCompletionOnce();
+    if (coinsRewardText) coinsRewardText->setText(rewardText(Utilities::coinsOnLevelComplete));
     if (rAdRewardText)
         rAdRewardText->setText("GET\n" + std::to_string(RewardMultiplier * Utilities::coinsOnLevelComplete));
     PopupActions::PlayCue(SoundClipName::LEVEL_COMPLETE);
     UpdateUI();
     invoke("ShowNextButton", Utilities::ShowNextButtonAfterDelay);
+}
+
+void LevelCompletePopup::PayCompletionOnce() {
+    if (completionPaidBy) return;
+    completionPaidBy = this;
+    Utilities::AddCoins(Utilities::coinsOnLevelComplete);
 }
 
 void LevelCompletePopup::UpdateUI() {
@@ -64,7 +87,9 @@ void LevelCompletePopup::GetCoins() {
     AdmobAdManager* ads = AdmobAdManager::Instance.get();
     if (ads && ads->IsRewardedAdReady()) {
         GAHandler::LogDesignEvent("LevelComplete:2xReward:OnAdAvailable");
-        PopupActions::ShowRewardedFor(*this, &LevelCompletePopup::RewardUser, &LevelCompletePopup::OnRewardedAdDisplayed);
+        PopupActions::ShowRewardedFor(*this, &LevelCompletePopup::RewardUser,
+                                      &LevelCompletePopup::OnRewardedAdDisplayed,
+                                      RewardMultiplier * Utilities::coinsOnLevelComplete);
         return;
     }
     GAHandler::LogDesignEvent("LevelComplete:2xReward:OnAdNotAvailable");
@@ -83,7 +108,7 @@ void LevelCompletePopup::RewardUser() {
     GAHandler::LogDesignEvent("LevelComplete:5xReward:RewardUser");
     Utilities::AddCoins(RewardMultiplier * Utilities::coinsOnLevelComplete);
     // The base amount again: the offer's text keeps saying what the level paid.
-    if (coinsRewardText) coinsRewardText->setText("+" + std::to_string(Utilities::coinsOnLevelComplete));
+    if (coinsRewardText) coinsRewardText->setText(rewardText(Utilities::coinsOnLevelComplete));
     if (MenusManager::Instance) MenusManager::Instance->CallUpdateUI();
     UpdateUI();
     ShowNextButton();

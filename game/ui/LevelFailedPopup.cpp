@@ -55,7 +55,8 @@ void LevelFailedPopup::GetCoins() {
     AdmobAdManager* ads = AdmobAdManager::Instance.get();
     if (ads && ads->IsRewardedAdReady()) {
         GAHandler::LogDesignEvent("LevelFail:1000Coins:OnAdAvailable");
-        PopupActions::ShowRewardedFor(*this, &LevelFailedPopup::RewardUser, &LevelFailedPopup::OnRewardedAdDisplayed);
+        PopupActions::ShowRewardedFor(*this, &LevelFailedPopup::RewardUser,
+                                      &LevelFailedPopup::OnRewardedAdDisplayed, RewardCoins);
         return;
     }
     GAHandler::LogDesignEvent("LevelFail:1000Coins:OnAdNotAvailable");

@@ -1,5 +1,7 @@
 #include "game/ui/PopupActions.hpp"
 
+#include <string>
+
 #include "engine/core/Log.hpp"
 #include "engine/scene/Time.hpp"
 #include "game/audio/SoundsManager.hpp"
@@ -33,4 +35,10 @@ void PopupActions::SetTimeScale(float scale) { engine::Time::setTimeScale(scale)
 
 void PopupActions::ShowRewarded(std::function<void()> reward, std::function<void()> displayed) {
     if (AdmobAdManager* ads = AdmobAdManager::Instance.get()) ads->ShowRewardedVideo(std::move(reward), std::move(displayed));
+}
+
+void PopupActions::CreditRewardWithoutPopup(int coins) {
+    engine::Log::info("a rewarded advertisement earned " + std::to_string(coins) +
+                      " coins after its popup had gone");
+    Utilities::AddCoins(coins);
 }

@@ -20,16 +20,27 @@ public:
     static void ResetRun(RunReset reset);
     static void SetTimeScale(float scale);
 
-    // Shows the rewarded advertisement for a result popup (the caller has checked that one is ready). Its
-    // callbacks reach the popup only while it is alive: the advertisement may outlive it (the back key),
-    // and a reward for a popup that has gone pays nothing.
+    // Shows the rewarded advertisement for a result popup (the caller has checked that one is ready). A
+    // reward the SDK reports earned is paid once: through the popup's reward operation while the popup
+    // lives, or, should the popup have gone while the advertisement covered it, as `coins` straight to the
+    // balance. The displayed callback reaches a live popup only.
     template <class Popup>
-    static void ShowRewardedFor(Popup& popup, void (Popup::*reward)(), void (Popup::*displayed)()) {
+    static void ShowRewardedFor(Popup& popup, void (Popup::*reward)(), void (Popup::*displayed)(),
+                                int coins) {
         engine::Ref<Popup> self(&popup);
-        ShowRewarded([self, reward] { if (self) (self.get()->*reward)(); },
-                            [self, displayed] { if (self) (self.get()->*displayed)(); });
+        ShowRewarded(
+            [self, reward, coins] {
+                if (Popup* live = self.get())
+                    (live->*reward)();
+                else
+                    CreditRewardWithoutPopup(coins);
+            },
+            [self, displayed] {
+                if (Popup* live = self.get()) (live->*displayed)();
+            });
     }
 
 private:
     static void ShowRewarded(std::function<void()> reward, std::function<void()> displayed);
+    static void CreditRewardWithoutPopup(int coins);
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/input/InputSystem.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -78,6 +79,7 @@ AdView* AdView::open(const std::shared_ptr<FullScreenAd>& ad, const AdNetworkSet
     view->duration_ = ad->format() == AdFormat::Rewarded ? settings.rewardedSeconds : settings.interstitialSeconds;
     view->closeEarlySeconds_ = settings.closeEarlySeconds;
     view->build(ad->adUnitId());
+    view->holdBackKey(true);
     return view;
 }
 
@@ -157,9 +159,25 @@ void AdView::close() {
     if (auto ad = ad_.lock()) ad->viewerClosed();
 }
 
+void AdView::holdBackKey(bool hold) {
+    if (hold == holdsBackKey_) return;
+    holdsBackKey_ = hold;
+    if (hold) {
+        world().system<engine::InputSystem>().captureKey(engine::Key::Escape, this);
+    } else if (auto* input = world().findSystem<engine::InputSystem>()) {
+        // During the World's own tear-down the input service may be gone already.
+        input->releaseCapture(engine::Key::Escape, this);
+    }
+}
+
+void AdView::onDestroy() {
+    holdBackKey(false);
+}
+
 void AdView::dismiss() {
     if (closed_) return;
     closed_ = true;
+    holdBackKey(false);
     AdNetwork::setShowing(AdFormat::None);
     world().destroy(&gameObject());
 }

@@ -3,7 +3,8 @@
 // ad's panel, a close button and, for a rewarded ad, the countdown to the reward. It runs on unscaled
 // time, since a real ad plays in its own activity whatever the game's time scale, and lives across scene
 // loads because the game loads its next scene behind an interstitial. The simulated viewer of the
-// network's settings closes it; a person taps the close button.
+// network's settings closes it; a person taps the close button. While it is up it holds the back key, as an
+// ad's own screen does on a phone: the game does not see the key at all.
 #include <memory>
 
 #include "engine/scene/Component.hpp"
@@ -28,6 +29,7 @@ public:
     static AdView* open(const std::shared_ptr<FullScreenAd>& ad, const AdNetworkSettings& settings);
 
     void update() override;
+    void onDestroy() override;
     // The close button and the simulated viewer end the ad here; a rewarded ad closed before the end of
     // its countdown pays nothing.
     void close();
@@ -39,6 +41,7 @@ public:
 
 private:
     void build(const std::string& adUnitId);
+    void holdBackKey(bool hold);
     void reachEnd();
     void refreshCountdown();
     bool viewerIsDone() const;
@@ -51,6 +54,7 @@ private:
     float elapsed_ = 0.0f;
     bool ended_ = false;
     bool closed_ = false;
+    bool holdsBackKey_ = false;
     engine::Ref<engine::Text> countdown_;
 };
 

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/Camera.hpp"
@@ -36,6 +40,71 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     closeUp->depth = 5;
     EXPECT_EQ(Camera::main(), cam) << "untagged cameras are never main";
     EXPECT_EQ(Camera::allCameras().back(), closeUp) << "highest depth last";
+}
+
+// The main camera is kept registered as cameras come and go; at every step it is the camera a walk over
+// every object finds: the first enabled one tagged "MainCamera", in creation order.
+TEST_F(CameraTest, TheMainCameraFollowsCamerasAsTheyEnableAndDisable) {
+    auto walk = [this]() -> Camera* {
+        for (Camera* c : world.findObjectsOfType<Camera>())
+            if (c->isActiveAndEnabled() && c->compareTag("MainCamera")) return c;
+        return nullptr;
+    };
+    GameObject* rig = world.createGameObject("Rig");
+    GameObject* second = world.createGameObject("Second Main", &rig->transform());
+    second->setTag("MainCamera");
+    Camera* secondCam = second->addComponent<Camera>();
+    GameObject* cutscene = world.createGameObject("Cutscene");
+    Camera* cutsceneCam = cutscene->addComponent<Camera>();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Camera* expected;
+    };
+    const Step steps[] = {
+        {"two tagged: the older one", [] {}, cam},
+        {"the older one disabled", [&] { cam->setEnabled(false); }, secondCam},
+        {"re-enabled after the younger: creation order, not enable order", [&] { cam->setEnabled(true); },
+         cam},
+        {"the older one's object deactivated", [&] { cam->gameObject().setActive(false); }, secondCam},
+        {"the younger one's parent deactivated too", [&] { rig->setActive(false); }, nullptr},
+        {"an untagged camera is never main", [&] { cutsceneCam->setEnabled(true); }, nullptr},
+        {"tagged while enabled", [&] { cutscene->setTag("MainCamera"); }, cutsceneCam},
+        {"the parent back", [&] { rig->setActive(true); }, secondCam},
+        {"a second camera on the older object",
+         [&] {
+             cam->gameObject().setActive(true);
+             cam->gameObject().addComponent<Camera>();
+         },
+         cam},
+        {"the older object destroyed",
+         [&] {
+             world.destroy(&cam->gameObject());
+             world.step(1.0f / 60);
+         },
+         secondCam},
+        {"a camera created disabled-by-object",
+         [&] {
+             GameObject* late = world.createGameObject("Late Main");
+             late->setActive(false);
+             late->setTag("MainCamera");
+             late->addComponent<Camera>();
+             secondCam->setEnabled(false);
+         },
+         cutsceneCam},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(Camera::main(), step.expected);
+        EXPECT_EQ(Camera::main(), walk());
+        std::vector<Camera*> enabled;
+        for (Camera* c : world.findObjectsOfType<Camera>())
+            if (c->isActiveAndEnabled()) enabled.push_back(c);
+        std::stable_sort(enabled.begin(), enabled.end(),
+                         [](Camera* a, Camera* b) { return a->depth < b->depth; });
+        EXPECT_EQ(Camera::allCameras(), enabled);
+    }
 }
 
 TEST_F(CameraTest, ScreenConversionsRoundTripInBothProjections) {

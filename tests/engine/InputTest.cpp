@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Statics.hpp"
@@ -92,6 +94,69 @@ TEST_F(InputTest, TheBackKeyComesFromEscapeOrTheGamepadsBackButtons) {
     input.setGamepad({});
     world.step(1.0f / 60);
     EXPECT_EQ(watcher->released, 2);
+}
+
+// A layer over the game holds the back key: presses made under it never reach the game, even when the
+// finger lifts after the layer has gone, and the key works again once every holder has given it back.
+TEST_F(InputTest, ACapturedKeyIsUnseenUntilEveryHolderGivesItBack) {
+    BackWatcher* watcher = world.createGameObject("Menus")->addComponent<BackWatcher>();
+    int adA = 0, adB = 0;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int pressed, released; // totals the game has seen after the step
+    };
+    const Step steps[] = {
+        {"captured tap",
+         [&] {
+             input.captureKey(Key::Escape, &adA);
+             driver.back();
+         },
+         0, 0},
+        {"a second holder",
+         [&] {
+             input.captureKey(Key::Escape, &adB);
+             input.releaseCapture(Key::Escape, &adA);
+             driver.back();
+         },
+         0, 0},
+        {"press under the layer",
+         [&] {
+             input.pressKey(Key::Escape);
+             world.step(1.0f / 60);
+         },
+         0, 0},
+        {"lift after it has gone",
+         [&] {
+             input.releaseCapture(Key::Escape, &adB);
+             input.releaseKey(Key::Escape);
+             world.step(1.0f / 60);
+         },
+         0, 0},
+        {"a later tap", [&] { driver.back(); }, 1, 1},
+        {"a stray release of a holder that holds nothing",
+         [&] {
+             input.releaseCapture(Key::Escape, &adA);
+             driver.back();
+         },
+         2, 2},
+        {"other keys are untouched",
+         [&] {
+             input.captureKey(Key::Escape, &adA);
+             input.pressKey(Key::W);
+             world.step(1.0f / 60);
+             EXPECT_TRUE(Input::getKeyDown(Key::W));
+         },
+         2, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(watcher->pressed, step.pressed);
+        EXPECT_EQ(watcher->released, step.released);
+    }
+    EXPECT_TRUE(input.keyCaptured(Key::Escape));
+    EXPECT_FALSE(Input::getKey(Key::Escape));
 }
 
 TEST_F(InputTest, WalkingInputFromKeysAndStickStaysInsideTheUnitCircle) {

@@ -329,6 +329,80 @@ TEST_F(ItemCrossingTest, ADropBeforeTheFlightBeginsAfterACrossingLeavesTheItemWh
     EXPECT_EQ(state.itemsDetailsInMirrorWorld.size(), 1u);
 }
 
+// The torch the mirror world's scene keeps in a drawer, carried into the real world and dropped there, is
+// not back in the drawer on the next visit to the mirror world; it is where it fell in the real world.
+TEST_F(ItemCrossingTest, AnItemCarriedOutOfAWorldAndDroppedIsNotBackWhereThatWorldPlacedIt) {
+    leaveScene();
+    auto mirror = enterWorld(false);
+    pickFully(*mirror[3]);
+    leaveScene();
+    auto real = enterWorld(true);
+    seconds(1.0f); // flown back into the hand
+    tap(ui->ItemDrop);
+    seconds(1.0f);
+    ASSERT_EQ(recordsOf(StaticManager::Instance().itemsDetailsInRealWorld, Items::Torch), 1u);
+    const engine::Vector3 restingPlace = StaticManager::Instance().itemsDetailsInRealWorld.front().position;
+    leaveScene();
+
+    mirror = enterWorld(false);
+    EXPECT_FALSE(mirror[3]->gameObject().activeSelf()) << "a second torch in the drawer";
+    EXPECT_TRUE(mirror[0]->gameObject().activeSelf()) << "the other items keep the scene's places";
+    leaveScene();
+    real = enterWorld(true);
+    EXPECT_TRUE(real[3]->gameObject().activeSelf());
+    EXPECT_LT((real[3]->transform().position() - restingPlace).magnitude(), 1e-4f);
+}
+
+// What the shared state says about the torch, and whether each world's scene then shows its own torch
+// (every item of the fixture's scenes starts active where the scene placed it).
+TEST_F(ItemCrossingTest, AnItemShowsInTheWorldThatHoldsIt) {
+    using Records = std::vector<ItemsDetails>;
+    using Dropped = std::vector<DroppedItemEntry>;
+    const Records torch{ItemsDetails{Items::Torch, {0.5f, 0.1f, 3.0f}, {}, false, false}};
+    const Dropped torchEntry{DroppedItemEntry{nullptr, Items::Torch}};
+    struct Case {
+        const char* what;
+        Records real, mirror; // the rest records
+        Dropped droppedReal, droppedMirror;
+        bool shownReal, shownMirror;
+    };
+    const Case cases[] = {
+        {"nothing recorded", {}, {}, {}, {}, true, true},
+        {"dropped in the real world", torch, {}, torchEntry, {}, true, false},
+        {"dropped in the mirror world", {}, torch, {}, torchEntry, false, true},
+        {"dropped in the mirror world just before a crossing, no rest record yet",
+         {},
+         {},
+         {},
+         torchEntry,
+         false,
+         true},
+        {"dropped in the mirror world, the entry of an earlier real-world drop left over",
+         {},
+         torch,
+         torchEntry,
+         torchEntry,
+         false,
+         true},
+        {"an entry in both worlds and no rest record", {}, {}, torchEntry, torchEntry, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool realWorld : {true, false}) {
+            SCOPED_TRACE(realWorld ? "real world" : "mirror world");
+            StaticManager& state = StaticManager::Instance();
+            state.itemsDetailsInRealWorld = c.real;
+            state.itemsDetailsInMirrorWorld = c.mirror;
+            state.InRealWorld = c.droppedReal;
+            state.InMirrorWorld = c.droppedMirror;
+            leaveScene();
+            auto items = enterWorld(realWorld);
+            EXPECT_EQ(items[3]->gameObject().activeSelf(), realWorld ? c.shownReal : c.shownMirror);
+            EXPECT_TRUE(items[1]->gameObject().activeSelf());
+        }
+    }
+}
+
 TEST_F(ItemCrossingTest, AnItemsListOutOfKindOrderIsReported) {
     engine::LogCapture log;
     engine::GameObject* handler = world.createGameObject("Items");

@@ -93,6 +93,86 @@ TEST_F(ResultPopupTest, LevelCompleteRewardedWatchedPaysFiveTimesInOrderAndAgain
     }
 }
 
+// The store is pushed over level complete and popped again: the state below is announced again and a
+// second popup opens over the first, for the same completed run. Only a new completion pays again.
+TEST_F(ResultPopupTest, LevelCompletePaysItsOpeningCoinsOncePerCompletedRun) {
+    auto* first = open<LevelCompletePopup>(S::LEVEL_COMPLETE);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(PreferenceHandler::coins(), 110);
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        tap(*openPopup<PopupBase>(), "StoreButton");
+        ASSERT_EQ(current(), S::IAP_STORE);
+        back(); // no popup of the store's own: a plain back step, which announces LEVEL_COMPLETE again
+        frames(1);
+        auto* again = openPopup<LevelCompletePopup>();
+        ASSERT_TRUE(again);
+        EXPECT_NE(again, first);
+        EXPECT_EQ(PreferenceHandler::coins(), 110);
+        EXPECT_EQ(again->coinsTxt->text, "110");
+        EXPECT_EQ(again->coinsRewardText->text, "+10") << "the reward of the run is still shown";
+        EXPECT_EQ(again->rAdRewardText->text, "GET\n50");
+    }
+    // The next run, its scene loaded through loading (which takes this run's popups with the old scene),
+    // pays again.
+    while (auto* popup = findPopup<LevelCompletePopup>()) {
+        world.destroy(&popup->gameObject());
+        frames(1);
+    }
+    enterGameplay();
+    ASSERT_TRUE(open<LevelCompletePopup>(S::LEVEL_COMPLETE));
+    EXPECT_EQ(PreferenceHandler::coins(), 120);
+}
+
+// While a rewarded advertisement covers a result popup the back key is the advertisement's, so the popup
+// stays and pays through itself. Should the popup go all the same while the advertisement plays, the
+// reward the SDK reports earned is still credited, once, without the popup.
+TEST_F(ResultPopupTest, ARewardEarnedUnderTheBackKeyOrAfterThePopupHasGoneIsPaidOnce) {
+    AdmobAdManager* ads = addAdManager("watch");
+    ASSERT_TRUE(ads);
+    struct Case {
+        GameState state;
+        bool popupGoes; // removed by its back operation while the ad is on screen
+        int coins;      // the balance after the ad, from 100 before the popup opened
+    };
+    const Case cases[] = {
+        {S::LEVEL_COMPLETE, false, 160},
+        {S::LEVEL_FAILED, false, 1100},
+        {S::LEVEL_COMPLETE, true, 160},
+        {S::LEVEL_FAILED, true, 1100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(toString(c.state)) + (c.popupGoes ? ", popup gone" : ", back key"));
+        // Each case completes a run of its own: nothing of the last one is on screen.
+        if (auto* old = findPopup<LevelCompletePopup>()) world.destroy(&old->gameObject());
+        frames(1);
+        PreferenceHandler::coins(100);
+        PopupBase* popup = open<PopupBase>(c.state);
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(readyRewarded(*ads));
+        const int before = PreferenceHandler::coins();
+        tap(*popup, "GetCoinsButton");
+        ASSERT_TRUE(until([] { return AdNetwork::showing() == AdFormat::Rewarded; }));
+        if (c.popupGoes) {
+            popup->OnBackButtonPressed();
+        } else {
+            back();
+        }
+        frames(1);
+        ASSERT_EQ(AdNetwork::showing(), AdFormat::Rewarded) << "the back key does not close the ad either";
+        if (!c.popupGoes) {
+            EXPECT_EQ(current(), c.state);
+            EXPECT_EQ(menus->currentPopup(), popup);
+        }
+        EXPECT_EQ(PreferenceHandler::coins(), before) << "nothing is paid before the end";
+        ASSERT_TRUE(adOver());
+        frames(30);
+        EXPECT_EQ(PreferenceHandler::coins(), c.coins);
+        if (!c.popupGoes) states->BackState();
+        frames(1);
+    }
+}
+
 TEST_F(ResultPopupTest, TheOffersWithoutAReadyAdRequestOneAndPayNothing) {
     struct Case {
         GameState state;
