@@ -1,9 +1,11 @@
 #include "game/GameTypes.hpp"
 
 #include "engine/platform/EngineModules.hpp"
+#include "game/audio/AudioScenarioCommands.hpp"
 #include "game/audio/GameAudioTypes.hpp"
 #include "game/flow/FlowScenarioCommands.hpp"
 #include "game/flow/FlowTypes.hpp"
+#include "game/flow/WorldStateScenarioCommands.hpp"
 #include "game/mirror/WorldTypes.hpp"
 #include "game/player/InteractionTypes.hpp"
 #include "game/player/PlayScenarioCommands.hpp"
@@ -25,6 +27,8 @@ void registerGameTypes() {
 
 void registerGameScenarioCommands() {
     registerFlowScenarioCommands();
+    registerWorldStateScenarioCommands();
+    registerAudioScenarioCommands();
     registerMenuScenarioCommands();
     registerAdScenarioCommands();
     registerPlayScenarioCommands();
