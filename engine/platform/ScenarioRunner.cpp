@@ -346,6 +346,7 @@ void ScenarioRunner::registerBuiltins() {
 
 void ScenarioRunner::relaunch() {
     if (!relauncher_) fail("this front end cannot relaunch the game");
+    Trace::emit("relaunch");
     world_ = &relauncher_();
     runLaunchHooks();
     loadScene(*this, "0");

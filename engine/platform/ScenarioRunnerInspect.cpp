@@ -111,12 +111,14 @@ bool matches(const nlohmann::json& actual, const nlohmann::json& expected) {
     return actual == expected;
 }
 
-// A value as a failure message shows it: floats to six significant digits.
+// A value as a failure message shows it: floats to six significant digits, whole ones without ".0".
 nlohmann::json rounded(nlohmann::json v) {
     if (v.is_number_float()) {
         char text[32];
         std::snprintf(text, sizeof text, "%.6g", v.get<double>());
-        return std::strtod(text, nullptr);
+        double shown = std::strtod(text, nullptr);
+        if (std::fabs(shown) < 1e15 && shown == std::floor(shown)) return static_cast<int64_t>(shown);
+        return shown;
     }
     if (v.is_structured())
         for (auto& item : v) item = rounded(item);
