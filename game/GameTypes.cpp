@@ -1,9 +1,11 @@
 #include "game/GameTypes.hpp"
 
 #include "engine/platform/EngineModules.hpp"
+#include "game/audio/AudioScenarioCommands.hpp"
 #include "game/audio/GameAudioTypes.hpp"
 #include "game/flow/FlowScenarioCommands.hpp"
 #include "game/flow/FlowTypes.hpp"
+#include "game/flow/WorldStateScenarioCommands.hpp"
 #include "game/mirror/GuidanceTypes.hpp"
 #include "game/mirror/WorldTypes.hpp"
 #include "game/player/InteractionTypes.hpp"
@@ -29,6 +31,8 @@ void registerGameTypes() {
 
 void registerGameScenarioCommands() {
     registerFlowScenarioCommands();
+    registerWorldStateScenarioCommands();
+    registerAudioScenarioCommands();
     registerMenuScenarioCommands();
     registerAdScenarioCommands();
     registerPlayScenarioCommands();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,17 +94,24 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-void setUpPlatform(const Options& o) {
+// What a launch of the application sets up: process-wide state at its launch defaults, the data folder,
+// the game's types, preferences from the data folder, the random numbers and the settings overrides. A
+// relaunch runs it again.
+void launch(const Options& o) {
     engine::Statics::resetAll();
     engine::Application::setPersistentDataPath(o.dataDir);
     if (!o.contentDir.empty()) engine::Content::setRoot(o.contentDir);
     setUpGame();
-    engine::registerUiScenarioCommands();
-    registerGameScenarioCommands();
     engine::Prefs::setBackend(std::make_unique<engine::FilePrefsBackend>(o.dataDir + "/prefs.json"));
     engine::Random::initState(o.seed);
     for (const std::string& assignment : o.settings)
         if (!GameSettings::setFromText(assignment)) usageError("--set needs POINTER=VALUE, got \"" + assignment + "\"");
+}
+
+// The front end's own part, set up once per process: scenario commands, the trace and the log.
+void setUpFrontEnd(const Options& o) {
+    engine::registerUiScenarioCommands();
+    registerGameScenarioCommands();
     if (o.quiet) {
         engine::Log::setConsoleMinLevel(engine::LogLevel::Error);
         return;
@@ -114,6 +122,16 @@ void setUpPlatform(const Options& o) {
     engine::Log::addSink([](const engine::LogLine& line) {
         engine::Trace::emit("log", {{"level", engine::toString(line.level)}, {"text", line.text}});
     });
+}
+
+// A World for the game to run in.
+std::unique_ptr<engine::World> startWorld() {
+    auto world = std::make_unique<engine::World>();
+    // Loads finish at a frame fixed by the frame count, not by how fast a reader thread happens to be,
+    // so a headless run repeats exactly.
+    engine::SceneManager::setBackgroundLoading(false);
+    engine::Trace::followSceneLoads();
+    return world;
 }
 
 int runScene(engine::World& world, const Options& o) {
@@ -142,24 +160,29 @@ int runScene(engine::World& world, const Options& o) {
 
 int main(int argc, char** argv) {
     Options o = parse(argc, argv);
-    setUpPlatform(o);
+    launch(o);
+    setUpFrontEnd(o);
     if (o.listCommands) {
         std::cout << engine::ScenarioRunner::usage();
         return 0;
     }
-    engine::World world;
-    // Loads finish at a frame fixed by the frame count, not by how fast a reader thread happens to be,
-    // so a headless run repeats exactly.
-    engine::SceneManager::setBackgroundLoading(false);
-    engine::Trace::followSceneLoads();
+    std::unique_ptr<engine::World> world = startWorld();
     try {
         if (!o.scenario.empty()) {
-            engine::ScenarioRunner runner(world, o.step);
+            engine::ScenarioRunner runner(*world, o.step);
+            // As a phone kills an application: the game ends with its World, and the next launch finds
+            // only what the data folder holds.
+            runner.setRelauncher([&]() -> engine::World& {
+                world.reset();
+                launch(o);
+                world = startWorld();
+                return *world;
+            });
             runner.runFile(o.scenario);
             engine::Trace::emit("scenario", {{"file", o.scenario}, {"result", "passed"}});
             return 0;
         }
-        return runScene(world, o);
+        return runScene(*world, o);
     } catch (const engine::ScenarioError& e) {
         std::fprintf(stderr, "scenario failed: %s\n", e.what());
         return 1;

@@ -31,6 +31,12 @@ std::vector<const FieldInfo*> TypeInfo::fields() const {
     return out;
 }
 
+std::vector<const MethodInfo*> TypeInfo::methods() const {
+    std::vector<const MethodInfo*> out = base_ ? base_->methods() : std::vector<const MethodInfo*>{};
+    for (const auto& m : methods_) out.push_back(&m);
+    return out;
+}
+
 const FieldInfo* TypeInfo::findField(std::string_view name) const {
     for (const TypeInfo* t = this; t; t = t->base_)
         for (const auto& f : t->fields_)

@@ -54,6 +54,8 @@ public:
     // Own fields after the base's, in registration order.
     std::vector<const FieldInfo*> fields() const;
     const FieldInfo* findField(std::string_view name) const;
+    // Own methods after the base's, in registration order.
+    std::vector<const MethodInfo*> methods() const;
     const MethodInfo* findMethod(std::string_view name) const;
 
     // Reads every key of a JSON object into the object's fields; an unknown key is an error.

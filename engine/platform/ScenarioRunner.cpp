@@ -34,6 +34,17 @@ void ScenarioRunner::addExpectation(const std::string& name, CommandInfo info) {
     expectations()[name] = std::move(info);
 }
 
+std::vector<std::function<void()>>& ScenarioRunner::launchHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+void ScenarioRunner::addLaunchHook(std::function<void()> hook) { launchHooks().push_back(std::move(hook)); }
+
+void ScenarioRunner::runLaunchHooks() {
+    for (const auto& hook : launchHooks()) hook();
+}
+
 std::string ScenarioRunner::usage() {
     registerBuiltins();
     std::string out;
@@ -42,7 +53,7 @@ std::string ScenarioRunner::usage() {
     return out;
 }
 
-ScenarioRunner::ScenarioRunner(World& world, float frameStep) : world_(world), frameStep_(frameStep) {
+ScenarioRunner::ScenarioRunner(World& world, float frameStep) : world_(&world), frameStep_(frameStep) {
     registerBuiltins();
 }
 
@@ -53,10 +64,10 @@ void ScenarioRunner::setFrameStep(float step) {
 
 void ScenarioRunner::advance(float seconds) {
     if (seconds < 0.0f || !std::isfinite(seconds)) fail("cannot advance by " + std::to_string(seconds));
-    world_.stepSeconds(seconds, frameStep_);
+    world_->stepSeconds(seconds, frameStep_);
 }
 
-void ScenarioRunner::frames(int count) { world_.stepFrames(count, frameStep_); }
+void ScenarioRunner::frames(int count) { world_->stepFrames(count, frameStep_); }
 
 void ScenarioRunner::fail(const std::string& message) const { throw ScenarioError(where_ + ": " + message); }
 
@@ -78,6 +89,26 @@ int ScenarioRunner::integer(const std::string& word) const {
     } catch (const std::exception&) {
     }
     fail("expected a whole number, got \"" + word + "\"");
+}
+
+bool ScenarioRunner::flag(const std::string& word) const {
+    if (word == "true") return true;
+    if (word == "false") return false;
+    fail("expected true or false, got \"" + word + "\"");
+}
+
+GameObject* ScenarioRunner::findObject(const std::string& name, bool includeInactive) {
+    if (GameObject* g = world_->find(name)) return g;
+    if (!includeInactive) return nullptr;
+    for (GameObject* g : world_->allObjects())
+        if (g->name() == name && !g->isBeingDestroyed()) return g;
+    return nullptr;
+}
+
+GameObject& ScenarioRunner::object(const std::string& name) {
+    GameObject* g = findObject(name, true);
+    if (!g) fail("no object named \"" + name + "\"");
+    return *g;
 }
 
 ScenarioRunner::Args ScenarioRunner::tokenize(const std::string& line, const std::string& where) {
@@ -156,6 +187,7 @@ void ScenarioRunner::runFile(const std::string& path) {
 
 void ScenarioRunner::runText(const std::string& text, const std::string& name) {
     std::vector<Line> lines = parse(text, name);
+    runLaunchHooks();
     for (const Line& line : lines) {
         where_ = line.where;
         if (line.command == "expect") {
@@ -182,14 +214,6 @@ void loadScene(ScenarioRunner& r, const std::string& target) {
     r.frames(1);
     Scene s = SceneManager::getActiveScene();
     if (numeric ? s.buildIndex != r.integer(target) : s.path != target) r.fail("scene \"" + target + "\" did not load");
-}
-
-GameObject* findObject(ScenarioRunner& r, const std::string& name, bool includeInactive) {
-    if (GameObject* g = r.world().find(name)) return g;
-    if (!includeInactive) return nullptr;
-    for (GameObject* g : r.world().allObjects())
-        if (g->name() == name && !g->isBeingDestroyed()) return g;
-    return nullptr;
 }
 
 void prefsCommand(ScenarioRunner& r, const ScenarioRunner::Args& a) {
@@ -279,6 +303,8 @@ void ScenarioRunner::registerBuiltins() {
                           if (a[0] != "on" && a[0] != "off") r.fail("pause on|off");
                           r.world().setApplicationPaused(a[0] == "on");
                       }};
+        c["relaunch"] = {"— the application is killed and started again from the first scene (same data folder)", 0,
+                         0, [](ScenarioRunner& r, const Args&) { r.relaunch(); }};
 
         e["prefs"] = {"KEY int|float|string VALUE|missing", 3, 3, expectPrefs};
         e["scene"] = {"INDEX|PATH — the active scene", 1, 1, [](ScenarioRunner& r, const Args& a) {
@@ -289,22 +315,23 @@ void ScenarioRunner::registerBuiltins() {
                       }};
         e["active"] = {"NAME — an object of that name is active in the hierarchy", 1, 1,
                        [](ScenarioRunner& r, const Args& a) {
-                           GameObject* g = findObject(r, a[0], true);
-                           if (!g) r.fail("no object named \"" + a[0] + "\"");
-                           if (!g->activeInHierarchy()) r.fail("\"" + a[0] + "\" is inactive");
+                           if (!r.object(a[0]).activeInHierarchy()) r.fail("\"" + a[0] + "\" is inactive");
                        }};
         e["inactive"] = {"NAME — an object of that name exists and is inactive", 1, 1,
                          [](ScenarioRunner& r, const Args& a) {
-                             GameObject* g = findObject(r, a[0], true);
-                             if (!g) r.fail("no object named \"" + a[0] + "\"");
-                             if (g->activeInHierarchy()) r.fail("\"" + a[0] + "\" is active");
+                             if (r.object(a[0]).activeInHierarchy()) r.fail("\"" + a[0] + "\" is active");
                          }};
         e["missing"] = {"NAME — no object of that name exists", 1, 1, [](ScenarioRunner& r, const Args& a) {
-                            if (findObject(r, a[0], true)) r.fail("\"" + a[0] + "\" exists");
+                            if (r.findObject(a[0], true)) r.fail("\"" + a[0] + "\" exists");
                         }};
         e["log"] = {"TEXT — some log line so far contains TEXT", 1, 1, [](ScenarioRunner& r, const Args& a) {
                         if (!r.log().contains(a[0])) r.fail("no log line contains \"" + a[0] + "\"");
                     }};
+        e["no-log"] = {"TEXT — no log line so far contains TEXT", 1, 1, [](ScenarioRunner& r, const Args& a) {
+                           for (const auto& line : r.log().lines())
+                               if (line.text.find(a[0]) != std::string::npos)
+                                   r.fail("a log line contains \"" + a[0] + "\": " + line.text);
+                       }};
         e["no-errors"] = {"— nothing was logged as an error so far", 0, 0, [](ScenarioRunner& r, const Args&) {
                               for (const auto& line : r.log().lines())
                                   if (line.level == LogLevel::Error) r.fail("error logged: " + line.text);
@@ -313,7 +340,16 @@ void ScenarioRunner::registerBuiltins() {
                               if (std::fabs(r.world().time().timeScale - r.number(a[0])) > 1e-6f)
                                   r.fail("time scale is " + std::to_string(r.world().time().timeScale));
                           }};
+        registerInspectionBuiltins();
     });
+}
+
+void ScenarioRunner::relaunch() {
+    if (!relauncher_) fail("this front end cannot relaunch the game");
+    Trace::emit("relaunch");
+    world_ = &relauncher_();
+    runLaunchHooks();
+    loadScene(*this, "0");
 }
 
 } // namespace engine

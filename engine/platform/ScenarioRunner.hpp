@@ -4,7 +4,8 @@
 // unknown command fails with its file and line and nothing happens. See docs/scenarios.md.
 //
 // Layers above the engine add their own commands and expectations (tap a button, back key, joystick,
-// expect a game state, ...) with addCommand / addExpectation before the runner starts.
+// expect a game state, ...) with addCommand / addExpectation before the runner starts, and launch hooks
+// for what must watch the game from its launch on (addLaunchHook).
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 
 namespace engine {
 
+class GameObject;
 class World;
 
 class ScenarioError : public std::runtime_error {
@@ -35,6 +37,9 @@ public:
 
     static void addCommand(const std::string& name, CommandInfo info);
     static void addExpectation(const std::string& name, CommandInfo info);
+    // Runs when a script starts and again after every relaunch, once the process-wide state is at its
+    // launch defaults and before anything of the game has run. Hooks must tolerate running twice.
+    static void addLaunchHook(std::function<void()> hook);
     // The usage lines of every command, for --help and the docs.
     static std::string usage();
 
@@ -44,7 +49,7 @@ public:
     void runFile(const std::string& path);
     void runText(const std::string& text, const std::string& name);
 
-    World& world() { return world_; }
+    World& world() { return *world_; }
     float frameStep() const { return frameStep_; }
     void setFrameStep(float step);
     // Steps frames at the fixed step until `seconds` of real time have passed.
@@ -53,12 +58,25 @@ public:
     // Fails the current line.
     [[noreturn]] void fail(const std::string& message) const;
     const std::string& where() const { return where_; }
+
+    // How the front end ends its game as a phone kills an application and starts it again with the same
+    // data folder: the old World goes, the process-wide state returns to its launch defaults (Statics),
+    // the platform is set up as at launch, and the new World is returned. Without one, `relaunch` fails.
+    using Relauncher = std::function<World&()>;
+    void setRelauncher(Relauncher relauncher) { relauncher_ = std::move(relauncher); }
+    // Relaunches and loads the first scene, running the frame that switches to it.
+    void relaunch();
     // Every log line since the runner started.
     const LogCapture& log() const { return log_; }
 
     // Parsing helpers for commands.
     float number(const std::string& word) const;
     int integer(const std::string& word) const;
+    bool flag(const std::string& word) const; // true|false
+
+    // The active object of that name, else an inactive one; fails when there is none.
+    GameObject& object(const std::string& name);
+    GameObject* findObject(const std::string& name, bool includeInactive);
 
     static Args tokenize(const std::string& line, const std::string& where);
 
@@ -72,8 +90,13 @@ private:
     static std::map<std::string, CommandInfo>& commands();
     static std::map<std::string, CommandInfo>& expectations();
     static void registerBuiltins();
+    // The expectations and calls that look into objects through the reflection registry and the UI.
+    static void registerInspectionBuiltins();
+    static std::vector<std::function<void()>>& launchHooks();
+    void runLaunchHooks();
 
-    World& world_;
+    World* world_;
+    Relauncher relauncher_;
     float frameStep_;
     std::string where_;
     LogCapture log_;

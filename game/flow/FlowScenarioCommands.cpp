@@ -1,6 +1,8 @@
 #include "game/flow/FlowScenarioCommands.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -21,7 +23,25 @@ using Args = ScenarioRunner::Args;
 
 // How far `expect events` has read the design events sent so far.
 std::size_t eventsCursor = 0;
-const engine::StaticReset cursorReset("game.FlowScenarioCommands", [] { eventsCursor = 0; });
+// The state-change notifications raised since launch, and how far `expect notifications` has read them.
+std::vector<GameState> notified;
+std::size_t notifiedCursor = 0;
+bool recordingNotifications = false;
+const engine::StaticReset cursorReset("game.FlowScenarioCommands", [] {
+    eventsCursor = 0;
+    notified.clear();
+    notifiedCursor = 0;
+    recordingNotifications = false;
+});
+
+void recordNotification(GameState state) { notified.push_back(state); }
+
+// Subscribed at launch, before any scene's object, so it hears every notification in the order raised.
+void recordNotifications() {
+    if (recordingNotifications) return;
+    GameStateManager::OnGameStateChangedEvent.add(&recordNotification);
+    recordingNotifications = true;
+}
 
 GameStateManager& manager(ScenarioRunner& r) {
     if (!GameStateManager::Instance) r.fail("no GameStateManager is registered (is the first scene loaded and started?)");
@@ -84,19 +104,13 @@ void expectNoEvent(ScenarioRunner& r, const Args& a) {
         if (name == a[0]) r.fail("design event \"" + a[0] + "\" was sent");
 }
 
-bool flagArg(ScenarioRunner& r, const std::string& word) {
-    if (word == "true") return true;
-    if (word == "false") return false;
-    r.fail("expected true or false, got \"" + word + "\"");
-}
-
 void expectPref(ScenarioRunner& r, const Args& a) {
     const std::string& name = a[0];
     auto checkInt = [&](int actual) {
         if (actual != r.integer(a[1])) r.fail(name + " is " + std::to_string(actual) + ", expected " + a[1]);
     };
     auto checkFlag = [&](bool actual) {
-        if (actual != flagArg(r, a[1])) r.fail(name + " is " + (actual ? "true" : "false") + ", expected " + a[1]);
+        if (actual != r.flag(a[1])) r.fail(name + " is " + (actual ? "true" : "false") + ", expected " + a[1]);
     };
     if (name == "currentPuzzle") checkInt(PreferenceHandler::currentPuzzle());
     else if (name == "coins") checkInt(PreferenceHandler::coins());
@@ -108,6 +122,45 @@ void expectPref(ScenarioRunner& r, const Args& a) {
     else
         r.fail("unknown preference \"" + name + "\" (currentPuzzle, coins, isIntroComplete, isTutorialCompleted, "
                "IsSoundOn, IsMusicOn, removeAds)");
+}
+
+// The state-change notifications since the last check are exactly these ("none": there were none).
+void expectNotifications(ScenarioRunner& r, const Args& wanted) {
+    std::vector<GameState> expected;
+    if (!(wanted.size() == 1 && wanted[0] == "none"))
+        for (const std::string& w : wanted) expected.push_back(stateArg(r, w));
+    std::vector<GameState> since(notified.begin() + static_cast<std::ptrdiff_t>(std::min(notifiedCursor, notified.size())),
+                                 notified.end());
+    notifiedCursor = notified.size();
+    if (since != expected)
+        r.fail("the state-change notifications since the last check: " + (since.empty() ? "none" : stackText(since)) +
+               "; expected: " + (expected.empty() ? "none" : stackText(expected)));
+}
+
+// What a record says beyond its SDK, kind and bookkeeping, as JSON text.
+std::string recordText(nlohmann::json record) {
+    for (const char* key : {"sdk", "type", "seq", "ts"}) record.erase(key);
+    return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void expectAnalytics(ScenarioRunner& r, const Args& a) {
+    const std::string &sdkName = a[0], &type = a[1], &text = a[2];
+    std::vector<nlohmann::json> records = sdk::AnalyticsLog::records(sdkName, type);
+    for (const auto& record : records)
+        if (recordText(record).find(text) != std::string::npos) return;
+    if (records.empty()) {
+        std::vector<std::string> kinds;
+        for (const auto& record : sdk::AnalyticsLog::records("", "")) {
+            std::string kind = record.value("sdk", "") + " " + record.value("type", "");
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+        }
+        r.fail("no " + sdkName + " " + type + " record was sent; kinds sent: " + (kinds.empty() ? "none" : join(kinds)));
+    }
+    std::string last;
+    for (std::size_t i = records.size() > 3 ? records.size() - 3 : 0; i < records.size(); ++i)
+        last += (last.empty() ? "" : ", ") + recordText(records[i]);
+    r.fail("no " + sdkName + " " + type + " record contains \"" + text + "\"; " + std::to_string(records.size()) +
+           " were sent, the last: " + last);
 }
 
 // An asynchronous load completes once its reader thread has finished, however many frames that takes;
@@ -180,6 +233,12 @@ void registerExpectations() {
     ScenarioRunner::addExpectation("pref", {"NAME VALUE — a preference read through its accessor (defaults and the "
                                             "only-1-is-true rule apply)",
                                             2, 2, expectPref});
+    ScenarioRunner::addExpectation("notifications", {"STATE...|none — the state-change notifications raised since the "
+                                                     "last check, in order, and no others",
+                                                     1, -1, expectNotifications});
+    ScenarioRunner::addExpectation("analytics", {"SDK TYPE TEXT — an analytics record of that SDK and type whose "
+                                                 "content contains TEXT was sent",
+                                                 3, 3, expectAnalytics});
     ScenarioRunner::addExpectation("spawn-time", {"SECONDS — the pursuer's countdown length", 1, 1,
                                                   [](ScenarioRunner& r, const Args& a) {
                                                       if (Utilities::EnemySpawnTime != r.number(a[0]))
@@ -190,6 +249,8 @@ void registerExpectations() {
 } // namespace
 
 void registerFlowScenarioCommands() {
+    static std::once_flag once;
+    std::call_once(once, [] { ScenarioRunner::addLaunchHook(recordNotifications); });
     registerCommands();
     registerExpectations();
 }

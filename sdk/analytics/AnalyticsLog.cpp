@@ -89,6 +89,15 @@ std::vector<std::string> AnalyticsLog::designEvents() {
     return names;
 }
 
+std::vector<nlohmann::json> AnalyticsLog::records(const std::string& sdkName, const std::string& type) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    std::vector<nlohmann::json> out;
+    for (const auto& r : state().records)
+        if ((sdkName.empty() || r.value("sdk", "") == sdkName) && (type.empty() || r.value("type", "") == type))
+            out.push_back(r);
+    return out;
+}
+
 void AnalyticsLog::clearTap() {
     std::lock_guard<std::mutex> lock(state().mutex);
     state().records.clear();

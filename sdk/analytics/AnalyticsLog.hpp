@@ -19,6 +19,8 @@ public:
     // The names of the design events in the tap, in the order they were sent.
     static std::vector<std::string> designEvents();
     static void clearTap();
+    // The records in the tap from that SDK and of that type, oldest first; an empty name matches any.
+    static std::vector<nlohmann::json> records(const std::string& sdkName, const std::string& type);
 
     // analytics.jsonl in the application's data folder.
     static std::string filePath();
