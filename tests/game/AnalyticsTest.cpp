@@ -107,7 +107,16 @@ TEST_F(AnalyticsTest, RemoteSpawnTimeValues) {
         {{{"SpawnTime", "2.5"}}, 2.5f, false},
         {{{"SpawnTime", " 12 "}}, 12.0f, false},
         {{{"SpawnTime", 40}}, 40.0f, false},        // a number in the answer reads as its text
-        {{{"SpawnTime", "-3"}}, -3.0f, false},      // the countdown deals with lengths of zero or less
+        {{{"SpawnTime", "1"}}, 1.0f, false},        // the shortest countdown taken
+        {{{"SpawnTime", "600"}}, 600.0f, false},    // and the longest
+        {{{"SpawnTime", "-5"}}, 17.0f, true},       // out of range: the value stays
+        {{{"SpawnTime", "0"}}, 17.0f, true},
+        {{{"SpawnTime", "0.5"}}, 17.0f, true},
+        {{{"SpawnTime", "600.5"}}, 17.0f, true},
+        {{{"SpawnTime", "1e30"}}, 17.0f, true},
+        {{{"SpawnTime", "1e-50"}}, 17.0f, true},
+        {{{"SpawnTime", "-1e60"}}, 17.0f, true},
+        {{{"SpawnTime", "inf"}}, 17.0f, true},
         {{{"SpawnTime", "soon"}}, 17.0f, true},     // not a number: the value stays
         {{{"SpawnTime", "35s"}}, 17.0f, true},
         {{{"SpawnTime", ""}}, 17.0f, true},
