@@ -80,7 +80,7 @@ EM_JS(void, vitrakTraceLine, (const char* line), {
 });
 
 void traceToPage() {
-    engine::Trace::setSink([](const nlohmann::json& line) { vitrakTraceLine(line.dump().c_str()); });
+    engine::Trace::setSink([](const nlohmann::json& line) { vitrakTraceLine(engine::Trace::text(line).c_str()); });
     engine::Trace::followSceneLoads();
 }
 
