@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target (the "fuzz" preset: clang with the address and undefined-behaviour
+# sanitizers) and runs each one briefly from its seed corpus. Not part of test.sh: a clang build of the
+# whole engine is too slow for the CI budget. Usage: scripts/test-fuzz.sh [SECONDS_PER_TARGET] (default 20)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+seconds="${1:-20}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+dir=build/fuzz/tests/fuzz
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+run() { # TARGET [ARGS...]
+    local target="$1"
+    shift
+    mkdir -p "$work/$target"
+    echo "== $target ($seconds s)"
+    "$dir/$target" -max_total_time="$seconds" "$@" "$work/$target" 2>"$work/$target.log" || {
+        tail -n 40 "$work/$target.log"
+        exit 1
+    }
+}
+run scene_fuzzer -dict=tests/fuzz/scene.dict tests/fuzz/corpus
+run wav_fuzzer
+run prefs_fuzzer tests/fuzz/prefs-corpus
+echo "every fuzz target built and ran clean"
