@@ -10,12 +10,16 @@ cmake --build --preset fuzz -j "$(nproc)"
 dir=build/fuzz/tests/fuzz
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-run() { # TARGET [ARGS...]
+# libFuzzer writes what it finds into the first corpus folder: a scratch one, so the seeds in the
+# repository stay as they are.
+run() { # TARGET [OPTIONS...] [SEED_FOLDER]
     local target="$1"
     shift
+    local options=() seeds=()
+    for a in "$@"; do if [[ "$a" == -* ]]; then options+=("$a"); else seeds+=("$a"); fi; done
     mkdir -p "$work/$target"
     echo "== $target ($seconds s)"
-    "$dir/$target" -max_total_time="$seconds" "$@" "$work/$target" 2>"$work/$target.log" || {
+    "$dir/$target" -max_total_time="$seconds" "${options[@]}" "$work/$target" "${seeds[@]}" 2>"$work/$target.log" || {
         tail -n 40 "$work/$target.log"
         exit 1
     }
