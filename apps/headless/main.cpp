@@ -46,10 +46,10 @@ struct Options {
 const char* const usageText =
     "usage: vitrak_headless [options]\n"
     "  --scene INDEX|PATH   scene to run (default: build index 0)\n"
-    "  --frames N           run N frames\n"
+    "  --frames N           run N frames (1 to 100000000)\n"
     "  --seconds S          run S seconds of frames (default 5 when neither is given)\n"
-    "  --step SECONDS       fixed frame step (default 1/60)\n"
-    "  --seed N             seed for the game's random numbers (default 1)\n"
+    "  --step SECONDS       fixed frame step, 0.0001 to 1 (default 1/60)\n"
+    "  --seed N             seed for the game's random numbers, a whole number (default 1)\n"
     "  --data DIR           data folder: preferences and logs (default ./data)\n"
     "  --content DIR        content folder (default: the source tree's content/)\n"
     "  --scenario FILE      run a scenario script instead (see docs/scenarios.md)\n"
