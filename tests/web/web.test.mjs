@@ -33,8 +33,9 @@ const types = {
 };
 
 // A plain server without caching headers, as a phone may meet one. `served` (optional) collects what it
-// sends: one { name, bytes } for every file.
-function serve(root, served = null) {
+// sends: one { name, bytes } for every file; `replaced` (optional) maps a name to the body to send instead
+// of the file's (a new build's service worker, say).
+function serve(root, served = null, replaced = {}) {
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     if (name === '/') name = '/index.html';
@@ -42,6 +43,7 @@ function serve(root, served = null) {
     if (!file.startsWith(root)) { response.writeHead(403).end(); return; }
     fs.readFile(file, (error, body) => {
       if (error) { response.writeHead(404).end(); return; }
+      if (name in replaced) body = Buffer.from(replaced[name]);
       if (served) served.push({ name, bytes: body.length });
       response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
     });
@@ -248,13 +250,15 @@ function cachedPaths(page) {
 
 // A first visit from a server without caching headers: every file comes from the server once, the service
 // worker keeps the game's files as the page fetches them, and the next visit fetches none of them again.
+// A new build's worker then fetches the new files once, while the page still runs from the old ones.
 describe('offline files on a first visit', () => {
   const served = [];
+  const replaced = {};
   let server, browser, page;
   const problems = [];
 
   before(async () => {
-    server = await serve(site, served);
+    server = await serve(site, served, replaced);
     browser = await launchChromium();
     const context = await browser.newContext({ viewport: { width: 640, height: 360 }, hasTouch: true });
     page = await context.newPage();
@@ -295,6 +299,27 @@ describe('offline files on a first visit', () => {
     await page.reload();
     await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: 60000 });
     for (const name of GameFiles) assert.equal(timesServed(name), 1, `${name} was not fetched again`);
+    assert.deepEqual(problems, []);
+  });
+
+  test('a new build is fetched once, ahead of the next visit', async () => {
+    const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+    replaced['/sw.js'] = worker.replace(/const CACHE = 'vitrak-[^']*'/, "const CACHE = 'vitrak-next-build'");
+    assert.notEqual(replaced['/sw.js'], worker, 'the worker names its cache');
+    await page.reload();
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: 60000 });
+    let names = [];
+    for (let i = 0; i < 100; ++i) {
+      names = await page.evaluate(() => caches.keys());
+      if (names.length === 1 && names[0] === 'vitrak-next-build') break;
+      await page.waitForTimeout(100);
+    }
+    assert.deepEqual(names, ['vitrak-next-build'], 'the new cache replaced the old one');
+    const cached = await cachedPaths(page);
+    for (const name of GameFiles) {
+      assert.ok(cached.includes(name), `${name} is ready for the next visit (cache: ${cached})`);
+      assert.equal(timesServed(name), 2, `${name} was fetched once more, for the new build`);
+    }
     assert.deepEqual(problems, []);
   });
 });
