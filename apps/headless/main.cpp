@@ -63,7 +63,7 @@ const char* const usageText =
 }
 
 // A run is a whole number of frames; more than this is a typing slip, not a test.
-constexpr double maxFrames = 100'000'000;
+constexpr uint64_t maxFrames = 100'000'000;
 constexpr double minStep = 0.0001;
 
 // The whole text must be a finite number.
@@ -93,6 +93,16 @@ double parseSeconds(const std::string& flag, const char* text) {
     return v;
 }
 
+// What needs more than one flag: the frame count --seconds comes to at the step, and the build index.
+void checkRun(Options& o) {
+    if (o.seconds && *o.seconds / o.step + 0.5 > static_cast<double>(maxFrames))
+        usageError("--seconds " + std::to_string(*o.seconds) + " at a step of " + std::to_string(o.step) +
+                   " s is more than " + std::to_string(maxFrames) + " frames");
+    if (o.seconds && *o.seconds / o.step + 0.5 < 1.0) usageError("--seconds is shorter than one frame step");
+    bool numeric = !o.scene.empty() && o.scene.find_first_not_of("0123456789") == std::string::npos;
+    if (numeric) o.sceneIndex = static_cast<int>(parseWhole("--scene", o.scene.c_str(), 0, INT32_MAX));
+}
+
 Options parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -102,7 +112,7 @@ Options parse(int argc, char** argv) {
             return argv[++i];
         };
         if (a == "--scene") o.scene = value();
-        else if (a == "--frames") o.frames = static_cast<int>(parseWhole(a, value(), 1, static_cast<uint64_t>(maxFrames)));
+        else if (a == "--frames") o.frames = static_cast<int>(parseWhole(a, value(), 1, maxFrames));
         else if (a == "--seconds") o.seconds = parseSeconds(a, value());
         else if (a == "--step") {
             double step = parseSeconds(a, value());
@@ -120,13 +130,7 @@ Options parse(int argc, char** argv) {
             std::exit(0);
         } else usageError("unknown option " + a);
     }
-    if (o.seconds && *o.seconds / o.step + 0.5 > maxFrames)
-        usageError("--seconds " + std::to_string(*o.seconds) + " at a step of " + std::to_string(o.step) +
-                   " s is more than " + std::to_string(static_cast<uint64_t>(maxFrames)) + " frames");
-    if (o.seconds && *o.seconds / o.step + 0.5 < 1.0)
-        usageError("--seconds is shorter than one frame step");
-    bool numeric = !o.scene.empty() && o.scene.find_first_not_of("0123456789") == std::string::npos;
-    if (numeric) o.sceneIndex = static_cast<int>(parseWhole("--scene", o.scene.c_str(), 0, INT32_MAX));
+    checkRun(o);
     return o;
 }
 

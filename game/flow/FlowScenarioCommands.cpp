@@ -68,8 +68,8 @@ void expectEvents(ScenarioRunner& r, const Args& wanted) {
     for (const std::string& name : wanted) {
         while (at < since.size() && since[at] != name) ++at;
         if (at == since.size())
-            r.fail("design event \"" + name + "\" was not sent in that order; sent since the last check: " + join(since) +
-                   droppedNote(dropped));
+            r.fail("design event \"" + name + "\" was not sent in that order; sent since the last check: " +
+                   join(since) + droppedNote(dropped));
         ++at;
     }
     eventsCursor += dropped + at;
