@@ -1,5 +1,9 @@
 // The headless front end: no window, no audio device, a fixed frame step. Runs a scene for a number of
 // frames or seconds, or a scenario script, and prints a JSON-lines trace of what happens.
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -28,7 +32,8 @@ namespace {
 struct Options {
     std::string scene; // empty: the build table's first scene
     std::optional<int> frames;
-    std::optional<float> seconds;
+    std::optional<int> sceneIndex; // when scene is a build index
+    std::optional<double> seconds;
     float step = 1.0f / 60.0f;
     uint64_t seed = 1;
     std::string dataDir = "data";
@@ -42,10 +47,10 @@ struct Options {
 const char* const usageText =
     "usage: vitrak_headless [options]\n"
     "  --scene INDEX|PATH   scene to run (default: build index 0)\n"
-    "  --frames N           run N frames\n"
+    "  --frames N           run N frames (1 to 100000000)\n"
     "  --seconds S          run S seconds of frames (default 5 when neither is given)\n"
-    "  --step SECONDS       fixed frame step (default 1/60)\n"
-    "  --seed N             seed for the game's random numbers (default 1)\n"
+    "  --step SECONDS       fixed frame step, 0.0001 to 1 (default 1/60)\n"
+    "  --seed N             seed for the game's random numbers, a whole number (default 1)\n"
     "  --data DIR           data folder: preferences and logs (default ./data)\n"
     "  --content DIR        content folder (default: the source tree's content/)\n"
     "  --scenario FILE      run a scenario script instead (see docs/scenarios.md)\n"
@@ -58,11 +63,45 @@ const char* const usageText =
     std::exit(2);
 }
 
+// A run is a whole number of frames; more than this is a typing slip, not a test.
+constexpr uint64_t maxFrames = 100'000'000;
+constexpr double minStep = 0.0001;
+
+// The whole text must be a finite number.
 double parseNumber(const std::string& flag, const char* text) {
     char* end = nullptr;
+    errno = 0;
     double v = std::strtod(text, &end);
-    if (!end || *end != '\0' || !(v >= 0.0) || v > 1e9) usageError(flag + " needs a non-negative number, got \"" + text + "\"");
+    if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+        usageError(flag + " needs a number, got \"" + text + "\"");
     return v;
+}
+
+// A whole number in [min, max], written in decimal digits.
+uint64_t parseWhole(const std::string& flag, const char* text, uint64_t min, uint64_t max) {
+    uint64_t v = 0;
+    const char* end = text + std::strlen(text);
+    auto [at, error] = std::from_chars(text, end, v);
+    if (at == text || at != end || error != std::errc() || v < min || v > max)
+        usageError(flag + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                   ", got \"" + text + "\"");
+    return v;
+}
+
+double parseSeconds(const std::string& flag, const char* text) {
+    double v = parseNumber(flag, text);
+    if (!(v > 0.0)) usageError(flag + " needs a positive number of seconds, got \"" + text + "\"");
+    return v;
+}
+
+// What needs more than one flag: the frame count --seconds comes to at the step, and the build index.
+void checkRun(Options& o) {
+    if (o.seconds && *o.seconds / o.step + 0.5 > static_cast<double>(maxFrames))
+        usageError("--seconds " + std::to_string(*o.seconds) + " at a step of " + std::to_string(o.step) +
+                   " s is more than " + std::to_string(maxFrames) + " frames");
+    if (o.seconds && *o.seconds / o.step + 0.5 < 1.0) usageError("--seconds is shorter than one frame step");
+    bool numeric = !o.scene.empty() && o.scene.find_first_not_of("0123456789") == std::string::npos;
+    if (numeric) o.sceneIndex = static_cast<int>(parseWhole("--scene", o.scene.c_str(), 0, INT32_MAX));
 }
 
 Options parse(int argc, char** argv) {
@@ -74,12 +113,13 @@ Options parse(int argc, char** argv) {
             return argv[++i];
         };
         if (a == "--scene") o.scene = value();
-        else if (a == "--frames") o.frames = static_cast<int>(parseNumber(a, value()));
-        else if (a == "--seconds") o.seconds = static_cast<float>(parseNumber(a, value()));
+        else if (a == "--frames") o.frames = static_cast<int>(parseWhole(a, value(), 1, maxFrames));
+        else if (a == "--seconds") o.seconds = parseSeconds(a, value());
         else if (a == "--step") {
-            o.step = static_cast<float>(parseNumber(a, value()));
-            if (o.step <= 0.0f || o.step > 1.0f) usageError("--step must be in (0, 1]");
-        } else if (a == "--seed") o.seed = static_cast<uint64_t>(parseNumber(a, value()));
+            double step = parseSeconds(a, value());
+            if (step < minStep || step > 1.0) usageError("--step must be from 0.0001 to 1 second");
+            o.step = static_cast<float>(step);
+        } else if (a == "--seed") o.seed = parseWhole(a, value(), 0, UINT64_MAX);
         else if (a == "--data") o.dataDir = value();
         else if (a == "--content") o.contentDir = value();
         else if (a == "--scenario") o.scenario = value();
@@ -91,6 +131,7 @@ Options parse(int argc, char** argv) {
             std::exit(0);
         } else usageError("unknown option " + a);
     }
+    checkRun(o);
     return o;
 }
 
@@ -118,7 +159,8 @@ void setUpFrontEnd(const Options& o) {
     }
     // The trace goes to stdout; log lines join it rather than interleaving on stderr.
     engine::Log::setConsoleEnabled(false);
-    engine::Trace::setSink([](const nlohmann::json& line) { std::cout << line.dump() << '\n' << std::flush; });
+    engine::Trace::setSink(
+        [](const nlohmann::json& line) { std::cout << engine::Trace::text(line) << '\n' << std::flush; });
     engine::Log::addSink([](const engine::LogLine& line) {
         engine::Trace::emit("log", {{"level", engine::toString(line.level)}, {"text", line.text}});
     });
@@ -135,9 +177,8 @@ std::unique_ptr<engine::World> startWorld() {
 }
 
 int runScene(engine::World& world, const Options& o) {
-    bool numeric = !o.scene.empty() && o.scene.find_first_not_of("0123456789") == std::string::npos;
-    if (o.scene.empty() || numeric)
-        engine::SceneManager::loadScene(o.scene.empty() ? 0 : std::stoi(o.scene));
+    if (o.scene.empty() || o.sceneIndex)
+        engine::SceneManager::loadScene(o.sceneIndex.value_or(0));
     else
         engine::SceneManager::loadScene(o.scene);
     world.step(o.step); // the frame that switches to the scene
@@ -146,7 +187,8 @@ int runScene(engine::World& world, const Options& o) {
         std::fprintf(stderr, "vitrak_headless: the scene did not load\n");
         return 1;
     }
-    int frames = o.frames ? *o.frames : static_cast<int>((o.seconds ? *o.seconds : 5.0f) / o.step + 0.5f);
+    // parse() has bounded the count, so the conversion is defined.
+    int frames = o.frames ? *o.frames : static_cast<int>((o.seconds ? *o.seconds : 5.0) / o.step + 0.5);
     int perSecond = std::max(1, static_cast<int>(1.0f / o.step + 0.5f));
     for (int i = 0; i < frames && !engine::Application::isQuitRequested(); ++i) {
         world.step(o.step);

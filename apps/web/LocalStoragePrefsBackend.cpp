@@ -1,6 +1,7 @@
 #include "LocalStoragePrefsBackend.hpp"
 
 #include <cstdlib>
+#include <ctime>
 
 #include <emscripten.h>
 
@@ -32,6 +33,21 @@ EM_JS(int, vitrakStorageSet, (const char* key, const char* value), {
     }
 });
 
+EM_JS(int, vitrakStorageHas, (const char* key), {
+    try {
+        return window.localStorage.getItem(UTF8ToString(key)) === null ? 0 : 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(void, vitrakStorageRemove, (const char* key), {
+    try {
+        window.localStorage.removeItem(UTF8ToString(key));
+    } catch (e) {
+    }
+});
+
 } // namespace
 
 namespace web {
@@ -40,10 +56,35 @@ engine::PrefsMap LocalStoragePrefsBackend::load() {
     char* text = vitrakStorageGet(key_.c_str());
     if (!text) return {};
     engine::PrefsDecodeResult result = engine::decodePrefs(text);
+    switch (result.status) {
+    case engine::PrefsDecodeResult::Status::Ok:
+        break;
+    case engine::PrefsDecodeResult::Status::Corrupt:
+        if (setAside(text, result.problem, false)) vitrakStorageRemove(key_.c_str());
+        break;
+    case engine::PrefsDecodeResult::Status::PartlyInvalid:
+        // What could be read stays under the key, in a form that reads back cleanly.
+        if (setAside(text, result.problem, true)) store(result.values);
+        break;
+    }
     std::free(text);
-    if (result.status != engine::PrefsDecodeResult::Status::Ok)
-        engine::Log::warningf("localStorage \"", key_, "\" ", result.problem);
     return result.values;
+}
+
+bool LocalStoragePrefsBackend::setAside(const char* text, const std::string& problem, bool keptSome) {
+    std::string base = key_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string aside = base;
+    for (int n = 2; vitrakStorageHas(aside.c_str()) && n < 1000; ++n)
+        aside = base + "-" + std::to_string(n);
+    const char* outcome = keptSome ? "; keeping the readable entries" : "; starting from defaults";
+    if (vitrakStorageSet(aside.c_str(), text)) {
+        engine::Log::warningf("localStorage \"", key_, "\" ", problem, "; copied it to \"", aside, "\"", outcome);
+        return true;
+    }
+    engine::Log::warningf("localStorage \"", key_, "\" ", problem,
+                          "; could not copy it aside (storage full or blocked), it will be replaced on the next save",
+                          outcome);
+    return false;
 }
 
 bool LocalStoragePrefsBackend::store(const engine::PrefsMap& values) {

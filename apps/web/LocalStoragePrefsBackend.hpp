@@ -1,5 +1,7 @@
 #pragma once
-// Preferences in the browser's localStorage, as one item in the shared JSON form (encodePrefs).
+// Preferences in the browser's localStorage, as one item in the shared JSON form (encodePrefs). An item
+// that does not read back cleanly is copied aside under "<key>.corrupt-<time>" before anything replaces
+// it, as the file backend moves a broken file aside, so a player's data can still be recovered by hand.
 #include <string>
 
 #include "engine/storage/Prefs.hpp"
@@ -13,6 +15,9 @@ public:
     bool store(const engine::PrefsMap& values) override;
 
 private:
+    // False when the copy could not be written; the item is then left as it is.
+    bool setAside(const char* text, const std::string& problem, bool keptSome);
+
     std::string key_;
 };
 

@@ -79,8 +79,34 @@ EM_JS(void, vitrakTraceLine, (const char* line), {
     (window.vitrakTrace || (window.vitrakTrace = [])).push(JSON.parse(UTF8ToString(line)));
 });
 
+// Log lines go to the browser console at their own level (the runtime's stderr would make every one a
+// warning), without the interface's style tags, which a console prints as they stand.
+// level: 0 information, 1 warning, 2 error.
+EM_JS(void, vitrakConsoleLine, (int level, const char* text), {
+    const line = UTF8ToString(text);
+    if (level == 2) console.error(line);
+    else if (level == 1) console.warn(line);
+    else console.log(line);
+});
+
+int consoleLevel(engine::LogLevel level) {
+    switch (level) {
+    case engine::LogLevel::Info: return 0;
+    case engine::LogLevel::Warning: return 1;
+    case engine::LogLevel::Error: return 2;
+    }
+    return 0;
+}
+
+void logToConsole() {
+    engine::Log::setConsoleEnabled(false);
+    engine::Log::addSink([](const engine::LogLine& line) {
+        vitrakConsoleLine(consoleLevel(line.level), engine::Log::withoutMarkup(line.text).c_str());
+    });
+}
+
 void traceToPage() {
-    engine::Trace::setSink([](const nlohmann::json& line) { vitrakTraceLine(line.dump().c_str()); });
+    engine::Trace::setSink([](const nlohmann::json& line) { vitrakTraceLine(engine::Trace::text(line).c_str()); });
     engine::Trace::followSceneLoads();
 }
 
@@ -192,6 +218,7 @@ int main() {
 }
 
 int startGame() {
+    logToConsole();
     if (!createContext()) {
         engine::Log::error("this browser has no WebGL2");
         EM_ASM({ if (Module.onAbort) Module.onAbort('this browser has no WebGL2'); });

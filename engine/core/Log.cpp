@@ -30,6 +30,39 @@ const char* toString(LogLevel level) {
     return "info";
 }
 
+namespace {
+
+// The length of the style tag at the start of text, or 0 when it does not start with one.
+std::size_t markupTagLength(std::string_view text) {
+    static constexpr std::string_view plain[] = {"<b>", "</b>", "<i>", "</i>", "</color>", "</size>"};
+    static constexpr std::string_view valued[] = {"<color=", "<size="};
+    for (std::string_view tag : plain)
+        if (text.substr(0, tag.size()) == tag) return tag.size();
+    for (std::string_view tag : valued) {
+        if (text.substr(0, tag.size()) != tag) continue;
+        std::size_t end = text.find_first_of("<>", tag.size());
+        if (end != std::string_view::npos && text[end] == '>' && end > tag.size()) return end + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string Log::withoutMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t tag = text[i] == '<' ? markupTagLength(text.substr(i)) : 0;
+        if (tag > 0) {
+            i += tag;
+        } else {
+            out += text[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
 void Log::write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
     std::vector<Sink> sinks;

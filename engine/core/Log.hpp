@@ -40,6 +40,10 @@ public:
     static void setConsoleEnabled(bool enabled);
     static void setConsoleMinLevel(LogLevel level);
 
+    // The text without the interface's style tags (<color=...>, <b>, <i>, <size=...> and their ends), for
+    // consoles that print it as it stands. Anything else between angle brackets stays.
+    static std::string withoutMarkup(std::string_view text);
+
     template <typename... Args> static std::string concat(const Args&... args) {
         std::ostringstream out;
         (out << ... << args);

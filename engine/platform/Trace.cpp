@@ -1,6 +1,8 @@
 #include "engine/platform/Trace.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <exception>
 #include <mutex>
 
 #include "engine/scene/SceneManager.hpp"
@@ -31,7 +33,16 @@ void Trace::emit(const std::string& kind, nlohmann::json fields) {
     // Log lines reach the trace from SDK worker threads too; one line is written at a time.
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
-    sink()(line);
+    try {
+        sink()(line);
+    } catch (const std::exception& e) {
+        // Not through the log: its sinks feed the trace.
+        std::fprintf(stderr, "trace: a %s line was dropped: %s\n", kind.c_str(), e.what());
+    }
+}
+
+std::string Trace::text(const nlohmann::json& line) {
+    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void Trace::followSceneLoads() {

@@ -22,7 +22,7 @@ using engine::ScenarioRunner;
 using Args = ScenarioRunner::Args;
 
 // How far `expect events` has read the design events sent so far.
-std::size_t eventsCursor = 0;
+uint64_t eventsCursor = 0; // how many of them it has read
 // The state-change notifications raised since launch, and how far `expect notifications` has read them.
 std::vector<GameState> notified;
 std::size_t notifiedCursor = 0;
@@ -75,33 +75,39 @@ void remoteConfig(ScenarioRunner& r, const Args& a) {
     if (!GameSettings::set("/gameAnalytics/remoteConfig/" + a[0], value)) r.fail("cannot set remote key \"" + a[0] + "\"");
 }
 
+// Design events the tap has let go since the last check cannot be matched; say so rather than mislead.
+std::string droppedNote(uint64_t dropped) {
+    return dropped == 0 ? std::string() : " (and " + std::to_string(dropped) + " earlier ones no longer held)";
+}
+
 void expectEvents(ScenarioRunner& r, const Args& wanted) {
-    std::vector<std::string> sent = sdk::AnalyticsLog::designEvents();
-    std::size_t at = std::min(eventsCursor, sent.size());
+    eventsCursor = std::min(eventsCursor, sdk::AnalyticsLog::designEventCount());
+    uint64_t dropped = 0;
+    std::vector<std::string> since = sdk::AnalyticsLog::designEventsSince(eventsCursor, &dropped);
+    std::size_t at = 0;
     for (const std::string& name : wanted) {
-        while (at < sent.size() && sent[at] != name) ++at;
-        if (at == sent.size()) {
-            std::vector<std::string> since(sent.begin() + static_cast<std::ptrdiff_t>(std::min(eventsCursor, sent.size())),
-                                           sent.end());
-            r.fail("design event \"" + name + "\" was not sent in that order; sent since the last check: " + join(since));
-        }
+        while (at < since.size() && since[at] != name) ++at;
+        if (at == since.size())
+            r.fail("design event \"" + name + "\" was not sent in that order; sent since the last check: " +
+                   join(since) + droppedNote(dropped));
         ++at;
     }
-    eventsCursor = at;
+    eventsCursor += dropped + at;
 }
 
 // Every design event since the last events check, and nothing else ("none": nothing at all).
 void expectEventsExactly(ScenarioRunner& r, const Args& wanted) {
-    std::vector<std::string> sent = sdk::AnalyticsLog::designEvents();
-    std::vector<std::string> since(sent.begin() + static_cast<std::ptrdiff_t>(std::min(eventsCursor, sent.size())), sent.end());
+    uint64_t dropped = 0;
+    std::vector<std::string> since = sdk::AnalyticsLog::designEventsSince(eventsCursor, &dropped);
     std::vector<std::string> expected = wanted.size() == 1 && wanted[0] == "none" ? std::vector<std::string>{} : wanted;
-    if (since != expected) r.fail("design events since the last check: " + join(since) + "; expected exactly: " + join(expected));
-    eventsCursor = sent.size();
+    if (since != expected || dropped > 0)
+        r.fail("design events since the last check: " + join(since) + droppedNote(dropped) +
+               "; expected exactly: " + join(expected));
+    eventsCursor = sdk::AnalyticsLog::designEventCount();
 }
 
 void expectNoEvent(ScenarioRunner& r, const Args& a) {
-    for (const std::string& name : sdk::AnalyticsLog::designEvents())
-        if (name == a[0]) r.fail("design event \"" + a[0] + "\" was sent");
+    if (sdk::AnalyticsLog::designEventCount(a[0]) > 0) r.fail("design event \"" + a[0] + "\" was sent");
 }
 
 void expectPref(ScenarioRunner& r, const Args& a) {

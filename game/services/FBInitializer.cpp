@@ -1,14 +1,23 @@
 #include "game/services/FBInitializer.hpp"
 
+#include "engine/core/Statics.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/World.hpp"
 #include "game/services/SdkSettings.hpp"
 #include "sdk/analytics/GameAnalytics.hpp"
 #include "sdk/social/Social.hpp"
 
+namespace {
+const engine::StaticReset fbInitializerReset("game.FBInitializer", [] { FBInitializer::resetToLaunchDefaults(); });
+} // namespace
+
+void FBInitializer::resetToLaunchDefaults() { running = nullptr; }
+
 void FBInitializer::reflect(engine::TypeBuilder<FBInitializer>& t) { t.base<engine::Component>(); }
 
 void FBInitializer::awake() {
+    if (running) return;
+    running = this;
     sdk::Social::configure(socialSettings());
     if (sdk::Social::isInitialized())
         ActivateApp();
@@ -18,7 +27,7 @@ void FBInitializer::awake() {
 }
 
 void FBInitializer::onApplicationPause(bool paused) {
-    if (paused) return;
+    if (paused || running.get() != this) return;
     if (sdk::Social::isInitialized()) {
         ActivateApp();
     } else if (once) {

@@ -16,17 +16,27 @@ const engine::StaticReset gaHandlerReset("game.GAHandler", [] { GAHandler::reset
 
 constexpr const char* adNetworkName = "Applovin";
 
+// Countdown lengths a remote answer may set: anything shorter is no chase, anything longer no threat, and
+// a slip in the console ("-5", "1e30") must not reach the pursuer.
+constexpr double minSpawnSeconds = 1.0;
+constexpr double maxSpawnSeconds = 600.0;
+
 // A decimal number written the same way whatever the device's language: a point for the decimals.
-std::optional<float> parseSeconds(const std::string& text) {
+std::optional<double> parseNumber(const std::string& text) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     double value = 0.0;
     if (!(in >> value)) return std::nullopt;
     in >> std::ws;
     if (!in.eof()) return std::nullopt;
-    auto seconds = static_cast<float>(value);
-    if (!std::isfinite(seconds)) return std::nullopt;
-    return seconds;
+    return value;
+}
+
+// The range is checked on the double, so the narrowing to float is always defined.
+std::optional<float> parseSeconds(const std::string& text) {
+    std::optional<double> value = parseNumber(text);
+    if (!value || !std::isfinite(*value) || *value < minSpawnSeconds || *value > maxSpawnSeconds) return std::nullopt;
+    return static_cast<float>(*value);
 }
 
 } // namespace
@@ -52,8 +62,9 @@ void GAHandler::MyOnRemoteConfigsUpdateFunction() {
     if (std::optional<float> seconds = parseSeconds(text))
         Utilities::EnemySpawnTime = *seconds;
     else
-        engine::Log::warningf("GT >> GA:RemoteConfig SpawnTime \"", text, "\" is not a number; keeping ",
-                              Utilities::EnemySpawnTime, " seconds");
+        engine::Log::warningf("GT >> GA:RemoteConfig SpawnTime \"", text, "\" is not a number of seconds from ",
+                              minSpawnSeconds, " to ", maxSpawnSeconds, "; keeping ", Utilities::EnemySpawnTime,
+                              " seconds");
     if (!OnGAConfigsLoaded_Event.empty()) OnGAConfigsLoaded_Event.invoke();
     engine::Log::infof("GT >> GA:RemoteConfigs applied, SpawnTime ", Utilities::EnemySpawnTime);
 }

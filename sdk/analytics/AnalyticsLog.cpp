@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
+#include <map>
 #include <mutex>
 
 #include "engine/core/Log.hpp"
@@ -15,7 +18,10 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
-    std::vector<nlohmann::json> records;
+    std::deque<nlohmann::json> records;           // the latest tapCapacity
+    std::deque<std::string> designNames;          // the latest designCapacity
+    uint64_t designTotal = 0;                     // since launch or clearTap
+    std::map<std::string, uint64_t> designCounts; // by name; the game's vocabulary is fixed
     uint64_t seq = 0;
     bool fileEnabled = true;
     bool failing = false; // a write failed; reported once until a write succeeds again
@@ -25,6 +31,30 @@ struct LogState {
 LogState& state() {
     static LogState s;
     return s;
+}
+
+template <typename T> void pushBounded(std::deque<T>& ring, T value, std::size_t capacity) {
+    if (ring.size() == capacity) ring.pop_front();
+    ring.push_back(std::move(value));
+}
+
+// Called with the lock held.
+void keepInTap(const nlohmann::json& record) {
+    LogState& s = state();
+    if (record.value("type", "") == "design") {
+        std::string name = record.value("eventId", "");
+        ++s.designTotal;
+        ++s.designCounts[name];
+        pushBounded(s.designNames, std::move(name), AnalyticsLog::designCapacity);
+    }
+    pushBounded(s.records, record, AnalyticsLog::tapCapacity);
+}
+
+void clearTapLocked() {
+    state().records.clear();
+    state().designNames.clear();
+    state().designTotal = 0;
+    state().designCounts.clear();
 }
 
 const engine::StaticReset logReset("sdk.AnalyticsLog", [] { AnalyticsLog::resetToLaunchDefaults(); });
@@ -66,27 +96,45 @@ void AnalyticsLog::append(const std::string& sdkName, const std::string& type, n
     {
         std::lock_guard<std::mutex> lock(state().mutex);
         record["seq"] = ++state().seq;
-        state().records.push_back(record);
+        keepInTap(record);
         if (!state().fileEnabled) return;
         problem = writeLine(path, record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         report = !problem.empty() && !state().failing;
         state().failing = !problem.empty();
     }
     // Outside the lock: a log sink may well report analytics of its own.
-    if (report) engine::Log::errorf(path, ": ", problem, "; analytics records are kept in memory only until it works");
+    if (report) engine::Log::errorf(path, ": ", problem, "; analytics records are not saved until it works");
 }
 
 std::vector<nlohmann::json> AnalyticsLog::tap() {
     std::lock_guard<std::mutex> lock(state().mutex);
-    return state().records;
+    return {state().records.begin(), state().records.end()};
 }
 
 std::vector<std::string> AnalyticsLog::designEvents() {
     std::lock_guard<std::mutex> lock(state().mutex);
-    std::vector<std::string> names;
-    for (const auto& r : state().records)
-        if (r.value("type", "") == "design") names.push_back(r.value("eventId", ""));
-    return names;
+    return {state().designNames.begin(), state().designNames.end()};
+}
+
+uint64_t AnalyticsLog::designEventCount() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().designTotal;
+}
+
+uint64_t AnalyticsLog::designEventCount(const std::string& name) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    auto it = state().designCounts.find(name);
+    return it == state().designCounts.end() ? 0 : it->second;
+}
+
+std::vector<std::string> AnalyticsLog::designEventsSince(uint64_t count, uint64_t* dropped) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    const LogState& s = state();
+    uint64_t oldestHeld = s.designTotal - s.designNames.size();
+    uint64_t from = std::max(count, oldestHeld);
+    if (dropped) *dropped = count < s.designTotal && count < oldestHeld ? oldestHeld - count : 0;
+    if (from >= s.designTotal) return {};
+    return {s.designNames.begin() + static_cast<std::ptrdiff_t>(from - oldestHeld), s.designNames.end()};
 }
 
 std::vector<nlohmann::json> AnalyticsLog::records(const std::string& sdkName, const std::string& type) {
@@ -100,7 +148,7 @@ std::vector<nlohmann::json> AnalyticsLog::records(const std::string& sdkName, co
 
 void AnalyticsLog::clearTap() {
     std::lock_guard<std::mutex> lock(state().mutex);
-    state().records.clear();
+    clearTapLocked();
 }
 
 void AnalyticsLog::setFileEnabled(bool enabled) {
@@ -110,7 +158,7 @@ void AnalyticsLog::setFileEnabled(bool enabled) {
 
 void AnalyticsLog::resetToLaunchDefaults() {
     std::lock_guard<std::mutex> lock(state().mutex);
-    state().records.clear();
+    clearTapLocked();
     state().seq = 0;
     state().fileEnabled = true;
     state().failing = false;

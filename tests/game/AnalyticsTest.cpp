@@ -74,6 +74,57 @@ TEST_F(AnalyticsTest, EveryAdEventHasItsOwnName) {
     }
 }
 
+TEST_F(AnalyticsTest, TheTapKeepsTheLatestRecordsAndCountsEveryDesignEvent) {
+    sdk::AnalyticsLog::setFileEnabled(false);
+    const std::size_t extra = 10;
+    for (std::size_t i = 0; i < sdk::AnalyticsLog::tapCapacity + extra; ++i)
+        sdk::AnalyticsLog::append("appmetrics", "event", {{"name", "n" + std::to_string(i)}});
+    std::vector<json> tap = sdk::AnalyticsLog::tap();
+    ASSERT_EQ(tap.size(), sdk::AnalyticsLog::tapCapacity);
+    EXPECT_EQ(tap.front()["seq"], extra + 1) << "the oldest records go first";
+    EXPECT_EQ(tap.back()["name"], "n" + std::to_string(sdk::AnalyticsLog::tapCapacity + extra - 1));
+
+    const uint64_t total = sdk::AnalyticsLog::designCapacity + 5;
+    for (uint64_t i = 0; i < total; ++i) GAHandler::LogDesignEvent(i == 0 ? "First" : "Later:" + std::to_string(i));
+    std::vector<std::string> names = sdk::AnalyticsLog::designEvents();
+    ASSERT_EQ(names.size(), sdk::AnalyticsLog::designCapacity);
+    EXPECT_EQ(names.front(), "Later:5");
+    EXPECT_EQ(sdk::AnalyticsLog::designEventCount(), total);
+    EXPECT_EQ(sdk::AnalyticsLog::designEventCount("First"), 1u) << "counted though no longer held";
+    EXPECT_EQ(sdk::AnalyticsLog::designEventCount("Never"), 0u);
+
+    struct Case {
+        uint64_t after;
+        std::size_t held;
+        uint64_t dropped;
+        const char* first;
+    };
+    const Case cases[] = {
+        {0, sdk::AnalyticsLog::designCapacity, 5, "Later:5"},
+        {5, sdk::AnalyticsLog::designCapacity, 0, "Later:5"},
+        {total - 2, 2, 0, nullptr},
+        {total, 0, 0, nullptr},
+        {total + 3, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        uint64_t dropped = 99;
+        std::vector<std::string> since = sdk::AnalyticsLog::designEventsSince(c.after, &dropped);
+        EXPECT_EQ(since.size(), c.held) << c.after;
+        EXPECT_EQ(dropped, c.dropped) << c.after;
+        if (c.first) {
+            EXPECT_EQ(since.front(), c.first) << c.after;
+        }
+        if (!since.empty()) {
+            EXPECT_EQ(since.back(), "Later:" + std::to_string(total - 1)) << c.after;
+        }
+    }
+
+    sdk::AnalyticsLog::clearTap();
+    EXPECT_TRUE(sdk::AnalyticsLog::tap().empty());
+    EXPECT_EQ(sdk::AnalyticsLog::designEventCount(), 0u);
+    EXPECT_EQ(sdk::AnalyticsLog::designEventCount("First"), 0u);
+}
+
 TEST_F(AnalyticsTest, RemoteConfigurationArrivesLaterAndIsAppliedOnce) {
     int loaded = 0;
     GAHandler::OnGAConfigsLoaded_Event.add(engine::Delegate<>::bind(this, [&] { ++loaded; }));
@@ -107,7 +158,16 @@ TEST_F(AnalyticsTest, RemoteSpawnTimeValues) {
         {{{"SpawnTime", "2.5"}}, 2.5f, false},
         {{{"SpawnTime", " 12 "}}, 12.0f, false},
         {{{"SpawnTime", 40}}, 40.0f, false},        // a number in the answer reads as its text
-        {{{"SpawnTime", "-3"}}, -3.0f, false},      // the countdown deals with lengths of zero or less
+        {{{"SpawnTime", "1"}}, 1.0f, false},        // the shortest countdown taken
+        {{{"SpawnTime", "600"}}, 600.0f, false},    // and the longest
+        {{{"SpawnTime", "-5"}}, 17.0f, true},       // out of range: the value stays
+        {{{"SpawnTime", "0"}}, 17.0f, true},
+        {{{"SpawnTime", "0.5"}}, 17.0f, true},
+        {{{"SpawnTime", "600.5"}}, 17.0f, true},
+        {{{"SpawnTime", "1e30"}}, 17.0f, true},
+        {{{"SpawnTime", "1e-50"}}, 17.0f, true},
+        {{{"SpawnTime", "-1e60"}}, 17.0f, true},
+        {{{"SpawnTime", "inf"}}, 17.0f, true},
         {{{"SpawnTime", "soon"}}, 17.0f, true},     // not a number: the value stays
         {{{"SpawnTime", "35s"}}, 17.0f, true},
         {{{"SpawnTime", ""}}, 17.0f, true},

@@ -64,3 +64,18 @@ TEST_F(ScenarioCommandsTest, DesignEventsAreExpectedInOrder) {
     EXPECT_NE(run("expect no-event A:One\n"), "");
     EXPECT_NE(run("expect events C:Three B:Two\n"), "") << "out of order";
 }
+
+TEST_F(ScenarioCommandsTest, DesignEventChecksReadOnPastWhatTheTapHasLetGo) {
+    GAHandler::LogDesignEvent("Old:First");
+    EXPECT_EQ(run("expect events Old:First\n"), "");
+    for (std::size_t i = 0; i < sdk::AnalyticsLog::designCapacity + 50; ++i) GAHandler::LogDesignEvent("Filler");
+    GAHandler::LogDesignEvent("New:Last");
+    EXPECT_EQ(run("expect events Filler New:Last\n"), "") << "the check reads on from the latest events held";
+    GAHandler::LogDesignEvent("After");
+    EXPECT_EQ(run("expect events-exactly After\n"), "") << "the cursor moved past what was let go";
+    EXPECT_NE(run("expect no-event Old:First\n"), "") << "an event the tap let go was still sent";
+
+    for (std::size_t i = 0; i < sdk::AnalyticsLog::designCapacity + 1; ++i) GAHandler::LogDesignEvent("Filler");
+    std::string failure = run("expect events-exactly Filler\n");
+    EXPECT_NE(failure.find("1 earlier ones no longer held"), std::string::npos) << failure;
+}

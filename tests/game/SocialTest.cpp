@@ -73,3 +73,26 @@ TEST_F(SocialTest, EveryReturnToTheForegroundActivatesAnInitialisedSdk) {
     EXPECT_EQ(designEvents(), (Events{"Facebook:ActivateApp", "Facebook:ActivateApp", "Facebook:ActivateApp"}));
     EXPECT_EQ(activations(), 3);
 }
+
+TEST_F(SocialTest, EveryLoadOfTheFirstSceneSharesTheOneInitializer) {
+    FBInitializer* first = start();
+    seconds(1.0f);
+    // Four more loads of the first scene, each bringing its own copy of the object.
+    std::vector<FBInitializer*> copies;
+    for (int load = 0; load < 4; ++load) copies.push_back(start());
+    for (FBInitializer* copy : copies) EXPECT_FALSE(copy->gameObject().isPersistent()) << "a copy goes with its scene";
+    EXPECT_TRUE(first->gameObject().isPersistent());
+    EXPECT_EQ(sdk::Social::initRequests(), 1);
+    sdk::AnalyticsLog::clearTap();
+    resume();
+    EXPECT_EQ(designEvents(), Events{"Facebook:ActivateApp"});
+    EXPECT_EQ(activations(), 1);
+}
+
+TEST_F(SocialTest, AFreshLaunchGetsItsOwnInitializer) {
+    start();
+    seconds(1.0f);
+    relaunch();
+    start();
+    EXPECT_EQ(sdk::Social::initRequests(), 1) << "the new process initialises the SDK again";
+}

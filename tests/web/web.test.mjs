@@ -32,7 +32,10 @@ const types = {
   '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
-function serve(root) {
+// A plain server without caching headers, as a phone may meet one. `served` (optional) collects what it
+// sends: one { name, bytes } for every file; `replaced` (optional) maps a name to the body to send instead
+// of the file's (a new build's service worker, say).
+function serve(root, served = null, replaced = {}) {
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     if (name === '/') name = '/index.html';
@@ -40,6 +43,8 @@ function serve(root) {
     if (!file.startsWith(root)) { response.writeHead(403).end(); return; }
     fs.readFile(file, (error, body) => {
       if (error) { response.writeHead(404).end(); return; }
+      if (name in replaced) body = Buffer.from(replaced[name]);
+      if (served) served.push({ name, bytes: body.length });
       response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
     });
   });
@@ -223,5 +228,144 @@ describe('the game in Chromium by touch', () => {
       assert.ok(design.includes(name), `design event ${name} was sent`);
     assert.equal(await page.evaluate(() => localStorage.length > 0), true, 'the consent is kept in localStorage');
     assert.deepEqual(problems, []);
+  });
+});
+
+function launchChromium() {
+  return chromium.launch({
+    executablePath: findChromium(),
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+           '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  });
+}
+
+// The paths the service worker's cache holds (empty before it has one).
+function cachedPaths(page) {
+  return page.evaluate(async () => {
+    const name = (await caches.keys()).find((k) => k.startsWith('vitrak-'));
+    if (!name) return [];
+    return (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname).sort();
+  });
+}
+
+// A first visit from a server without caching headers: every file comes from the server once, the service
+// worker keeps the game's files as the page fetches them, and the next visit fetches none of them again.
+// A new build's worker then fetches the new files once, while the page still runs from the old ones.
+describe('offline files on a first visit', () => {
+  const served = [];
+  const replaced = {};
+  let server, browser, page;
+  const problems = [];
+
+  before(async () => {
+    server = await serve(site, served, replaced);
+    browser = await launchChromium();
+    const context = await browser.newContext({ viewport: { width: 640, height: 360 }, hasTouch: true });
+    page = await context.newPage();
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+
+  const GameFiles = ['/vitrak.data', '/vitrak.js', '/vitrak.wasm'];
+  const timesServed = (name) => served.filter((s) => s.name === name).length;
+
+  test('each file is fetched once and kept', async () => {
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html?scene=demo/DemoRoom`);
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: 60000 });
+    let cached = [];
+    for (let i = 0; i < 100 && !GameFiles.every((f) => cached.includes(f)); ++i) {
+      await page.waitForTimeout(100);
+      cached = await cachedPaths(page);
+    }
+    for (const name of GameFiles) assert.ok(cached.includes(name), `${name} is kept for offline play (cache: ${cached})`);
+    // The page's own small files may come twice: the browser fetched them before any worker existed, and
+    // the worker needs its own copies to start offline. The game's files come once.
+    for (const name of new Set(served.map((s) => s.name)))
+      assert.ok(timesServed(name) <= (GameFiles.includes(name) ? 1 : 2), `${name} was served ${timesServed(name)} times`);
+    for (const name of GameFiles) assert.equal(timesServed(name), 1, `${name} was served`);
+    const bytes = served.reduce((sum, s) => sum + s.bytes, 0);
+    const gameBytes = GameFiles.reduce((sum, f) => sum + fs.statSync(path.join(site, f)).size, 0);
+    console.log(`first visit: ${served.length} requests, ${(bytes / 1e6).toFixed(2)} MB served for ${(gameBytes / 1e6).toFixed(2)} MB of game files`);
+    assert.ok(bytes < gameBytes * 1.05, `the first visit downloads the game once (${bytes} bytes for ${gameBytes})`);
+    assert.deepEqual(problems, []);
+  });
+
+  test('the next visit comes from the cache', async () => {
+    await page.reload();
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: 60000 });
+    for (const name of GameFiles) assert.equal(timesServed(name), 1, `${name} was not fetched again`);
+    assert.deepEqual(problems, []);
+  });
+
+  test('a new build is fetched once, ahead of the next visit', async () => {
+    const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+    replaced['/sw.js'] = worker.replace(/const CACHE = 'vitrak-[^']*'/, "const CACHE = 'vitrak-next-build'");
+    assert.notEqual(replaced['/sw.js'], worker, 'the worker names its cache');
+    await page.reload();
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: 60000 });
+    let names = [];
+    for (let i = 0; i < 100; ++i) {
+      names = await page.evaluate(() => caches.keys());
+      if (names.length === 1 && names[0] === 'vitrak-next-build') break;
+      await page.waitForTimeout(100);
+    }
+    assert.deepEqual(names, ['vitrak-next-build'], 'the new cache replaced the old one');
+    const cached = await cachedPaths(page);
+    for (const name of GameFiles) {
+      assert.ok(cached.includes(name), `${name} is ready for the next visit (cache: ${cached})`);
+      assert.equal(timesServed(name), 2, `${name} was fetched once more, for the new build`);
+    }
+    assert.deepEqual(problems, []);
+  });
+});
+
+// Stored preferences that do not read back: the item is copied aside under another key before the game
+// starts from defaults, and the console gets each log line at its own level, without interface markup.
+describe('a corrupt preferences item and the console', () => {
+  const Broken = '{"version":1,"values":{"coins":';
+  let server, browser, page;
+  const messages = [];
+
+  before(async () => {
+    server = await serve(site);
+    browser = await launchChromium();
+    const context = await browser.newContext({ viewport: { width: 915, height: 412 }, hasTouch: true, isMobile: true });
+    // The broken item is in place before the page's first script runs, once.
+    await context.addInitScript((text) => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('vitrak.prefs', text);
+    }, Broken);
+    page = await context.newPage();
+    page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 30, null, { timeout: 60000 });
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+
+  test('the broken item is kept under another key', async () => {
+    const items = await page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
+    const aside = Object.keys(items).filter((k) => /^vitrak\.prefs\.corrupt-\d+$/.test(k));
+    assert.equal(aside.length, 1, `one copy set aside: ${Object.keys(items)}`);
+    assert.equal(items[aside[0]], Broken, 'the copy is the item as it was');
+    assert.ok(messages.some((m) => m.type === 'warning' && m.text.includes(`copied it to "${aside[0]}"`)),
+              'a warning names where the copy is');
+  });
+
+  test('log lines reach the console at their level, without markup', async () => {
+    assert.ok(messages.some((m) => m.type === 'log' && m.text === 'GDPR Popup Show'), 'an information line is a plain log line');
+    const marked = messages.filter((m) => /<\/?(color|b|i|size)\b/.test(m.text));
+    assert.deepEqual(marked, [], 'no line carries interface markup');
+    const errors = messages.filter((m) => m.type === 'error');
+    assert.deepEqual(errors, [], 'nothing went wrong');
   });
 });

@@ -1,10 +1,32 @@
 // Keeps the game's files so it starts offline after the first visit. The cache name changes with every
 // build, so a new build is fetched once and the old cache dropped.
+//
+// Every file is fetched from the server once. On a first visit the page waits for this worker to take
+// control before it loads the game, so the game's files pass through the fetch handler below and are kept
+// as they arrive; installing fetches only the page's own small files, which the browser fetched before
+// any worker existed. When a new build replaces an old one, the page is running from the old cache, so
+// installing fetches the whole new build ahead of the next visit.
 const CACHE = 'vitrak-@VITRAK_BUILD_ID@';
-const FILES = ['./', 'index.html', 'vitrak.js', 'vitrak.wasm', 'vitrak.data', 'manifest.webmanifest', 'icon.svg'];
+const SHELL = ['index.html', 'manifest.webmanifest', 'icon.svg'];
+const GAME = ['vitrak.js', 'vitrak.wasm', 'vitrak.data'];
+
+// Fetches each file once; the site's root is the same response as index.html.
+async function precache(cache, names) {
+  await Promise.all(names.map(async (name) => {
+    const response = await fetch(name, { cache: 'no-cache' });
+    if (!response.ok) throw new Error(`${name}: ${response.status}`);
+    if (name === 'index.html') await cache.put('./', response.clone());
+    await cache.put(name, response);
+  }));
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const keys = await caches.keys();
+    const updating = keys.some((k) => k.startsWith('vitrak-') && k !== CACHE);
+    await precache(await caches.open(CACHE), updating ? SHELL.concat(GAME) : SHELL);
+    await self.skipWaiting();
+  })());
 });
 
 self.addEventListener('activate', (event) => {
@@ -13,7 +35,8 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// Our own files come from the cache first; anything else goes to the network as usual.
+// Our own files come from the cache first; anything else goes to the network as usual. What comes from
+// the network is kept for the next time.
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
