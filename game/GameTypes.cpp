@@ -2,8 +2,10 @@
 
 #include "engine/platform/EngineModules.hpp"
 #include "game/audio/GameAudioTypes.hpp"
+#include "game/effects/EffectsTypes.hpp"
 #include "game/flow/FlowScenarioCommands.hpp"
 #include "game/flow/FlowTypes.hpp"
+#include "game/mirror/PursuerScenarioCommands.hpp"
 #include "game/mirror/WorldTypes.hpp"
 #include "game/player/InteractionTypes.hpp"
 #include "game/player/PlayScenarioCommands.hpp"
@@ -21,6 +23,7 @@ void registerGameTypes() {
     registerHudTypes();
     registerWorldTypes();
     registerInteractionTypes();
+    registerEffectsTypes();
 }
 
 void registerGameScenarioCommands() {
@@ -28,6 +31,7 @@ void registerGameScenarioCommands() {
     registerMenuScenarioCommands();
     registerAdScenarioCommands();
     registerPlayScenarioCommands();
+    registerPursuerScenarioCommands();
 }
 
 void setUpGame() {
