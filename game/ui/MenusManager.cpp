@@ -5,7 +5,6 @@
 #include "engine/input/Input.hpp"
 #include "engine/scene/Resources.hpp"
 #include "engine/scene/World.hpp"
-#include "game/flow/GameManager.hpp"
 #include "game/flow/GameStateManager.hpp"
 #include "game/flow/Utilities.hpp"
 #include "game/services/GDPRHandler.hpp"
@@ -63,8 +62,6 @@ void MenusManager::HandleBackKey() {
         OnPopupClosed(true);
         return;
     }
-    // A run that is ending cannot be paused: its result popup is on the way.
-    if (GameStateManager::Instance->GetCurrentGameState() == GameState::GAMEPLAY && GameManager::RunHasEnded()) return;
     GameStateManager::Instance->BackState();
 }
 
