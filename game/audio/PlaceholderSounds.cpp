@@ -99,16 +99,16 @@ Buffer breathing() {
 Buffer pounding() {
     Buffer b(60.0f / 110.0f, kRate);
     auto thump = [&b](float at, float gain) {
-        b.add(Tone{.waveform = Waveform::Triangle, .frequency = 190.0f, .endFrequency = 95.0f, .start = at,
-                   .duration = 0.16f, .gain = gain, .envelope = Envelope::percussive(0.004f, 0.15f)});
-        b.add(Tone{.waveform = Waveform::Square, .frequency = 380.0f, .endFrequency = 190.0f, .start = at,
-                   .duration = 0.07f, .gain = gain * 0.25f, .envelope = Envelope::percussive(0.002f, 0.06f)});
-        b.add(Noise{.start = at, .duration = 0.04f, .gain = gain * 0.5f, .envelope = Envelope::percussive(0.001f, 0.035f),
+        b.add(Tone{.waveform = Waveform::Saw, .frequency = 300.0f, .endFrequency = 170.0f, .start = at,
+                   .duration = 0.15f, .gain = gain * 0.45f, .envelope = Envelope::percussive(0.003f, 0.14f)});
+        b.add(Tone{.waveform = Waveform::Triangle, .frequency = 560.0f, .endFrequency = 340.0f, .start = at,
+                   .duration = 0.1f, .gain = gain * 0.6f, .envelope = Envelope::percussive(0.002f, 0.09f)});
+        b.add(Noise{.start = at, .duration = 0.05f, .gain = gain * 0.6f, .envelope = Envelope::percussive(0.001f, 0.045f),
                     .lowPass = 2500.0f, .highPass = 500.0f, .seed = 33});
     };
     thump(0.0f, 1.0f);
     thump(0.22f, 0.75f);
-    b.lowPass(3000.0f).normalize(0.95f);
+    b.highPass(250.0f).lowPass(2500.0f).normalize(0.95f);
     return b;
 }
 

@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "game/effects/Fx.hpp"
 
 namespace {
+// Two decimals, halves rounded away from zero (0.125 reads 0.13).
 std::string twoDecimals(float value) {
+    long long hundredths = std::llround(static_cast<double>(value) * 100.0);
+    long long whole = std::llabs(hundredths);
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", hundredths < 0 ? "-" : "", whole / 100, whole % 100);
     return text;
 }
 } // namespace

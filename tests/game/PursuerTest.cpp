@@ -502,4 +502,34 @@ TEST_F(PursuerTest, NothingUndoesAnEndingRunBeforeItsPopup) {
     EXPECT_EQ(count("Gameplay:Vitrak:GameComplete"), 0);
 }
 
+// The share of a clip's energy above `cutoff` Hz, through two one-pole high-pass stages.
+double shareAbove(const engine::AudioClip& clip, double cutoff) {
+    const std::vector<float>& x = clip.samples();
+    double rc = 1.0 / (2.0 * 3.14159265358979 * cutoff);
+    double dt = 1.0 / static_cast<double>(clip.frequency());
+    double a = rc / (rc + dt);
+    double total = 0.0, high = 0.0, prevX = 0.0, y1 = 0.0, prevY1 = 0.0, y2 = 0.0;
+    for (float sample : x) {
+        y1 = a * (y1 + sample - prevX);
+        y2 = a * (y2 + y1 - prevY1);
+        prevX = sample;
+        prevY1 = y1;
+        total += static_cast<double>(sample) * sample;
+        high += y2 * y2;
+    }
+    return total > 0.0 ? high / total : 0.0;
+}
+
+TEST_F(PursuerTest, TheWarningSoundsAndTheScreamCarryOnAPhoneSpeaker) {
+    // A phone's speaker gives little below about 300 Hz: at least 40 % of each sound's energy must come
+    // through a roll-off of 12 dB an octave below 300 Hz (a 55 Hz rumble keeps under 1 %).
+    for (const char* clipName : {"generated/EnemySpawn", "generated/Breathing", "generated/Heartbeat",
+                                 "generated/VitrakScream"}) {
+        SCOPED_TRACE(clipName);
+        engine::AudioClipPtr clip = engine::AudioClipCache::find(clipName);
+        ASSERT_TRUE(clip);
+        EXPECT_GT(shareAbove(*clip, 300.0), 0.4);
+    }
+}
+
 } // namespace
