@@ -23,6 +23,8 @@ public:
     // -1..1 around the unchanged picture at 0.
     float contrast = 0.0f;
     float brightness = 0.0f;
+    // Multiplies the effect's colours (white leaves them alone): a sepia tinted red reads as blood.
+    Color tint = Color::white();
 
     // Each does nothing when the component is already in that state.
     void enableComponent() { setEnabled(true); }

@@ -118,6 +118,7 @@ PostSettings postSettingsOf(const Camera& camera, int frame) {
         p.strength = Mathf::clamp01(c->strength);
         p.contrast = c->contrast;
         p.brightness = c->brightness;
+        p.colorTint = c->tint;
     }
     if (const auto* g = camera.getComponent<FilmGrain>(); g && g->isActiveAndEnabled()) {
         p.grain = g->grainStrength > 0 || g->vignetteStrength > 0;

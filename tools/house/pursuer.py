@@ -17,8 +17,8 @@ SPOT_ROOMS = {"Puzzle Spot Shadow": "BedRoom", "Puzzle Spot Disc": "MainRoom", "
 
 # The detection effect: a random walk of Strength x ShakeTime metres a second for Duration seconds.
 SHAKE = {"Strength": 1.0, "ShakeTime": 0.8, "Duration": 6.0}
-# The colour effect the detection turns on: a strong sepia pushed dark and hard, the colour of old blood.
-DETECTION_COLOUR = {"effect": "Sepia", "strength": 0.85, "contrast": 0.45, "brightness": -0.12}
+# The colour effect the detection turns on: the room's own light gone the colour of old blood.
+DETECTION_COLOUR = {"effect": "Sepia", "strength": 1.0, "contrast": 0.2, "brightness": 0.0, "tint": [1.0, 0.32, 0.26, 1]}
 
 # The cinematic's stage, far below the house where nothing else is lit.
 STAGE = [0, -40, 0]
@@ -46,12 +46,14 @@ def spot_comps(spot):
 def scene_objects(roots, fail):
     """The registered pursuer and the fail cinematic's run-ending call, once the controller exists."""
     controller = next(o for o in roots if getattr(o, "name", None) == "GameManager")
+    hud = next(o for o in roots if getattr(o, "name", None) == "HUD")
     scream = Obj("Scream", active=False, comps=[
         Comp("AudioSource", {"clip": "generated/VitrakScream", "volume": 1.0, "spatialBlend": 0, "playOnAwake": True,
                              "priority": 0})])
     fail_end = Obj("FailEnd", active=False, children=[scream], comps=[
-        Comp("EventOnEnable", {"delay": 0, "eventsOnEnable": [call(controller, "GameManager", "CallEnd",
-                                                                   FAIL_POPUP_WAIT)]}),
+        Comp("EventOnEnable", {"delay": 0, "eventsOnEnable": [
+            call(controller, "GameManager", "CallEnd", FAIL_POPUP_WAIT),
+            call(hud.handle("", "HUD"), "HUD", "disableHUD")]}),
         Comp("EnableDisableObject", {"objectsToEnable": [ref(scream)], "objectsEnableTime": [LUNGE],
                                      "objectsToDisable": [], "objectsDisableTime": []})])
     fail.add(Comp("EnableDisableObject", {"objectsToEnable": [ref(fail_end)], "objectsEnableTime": [0],
@@ -69,20 +71,26 @@ def fail_cinematic():
                         "backgroundColor": [0, 0, 0, 1]}),
         Comp("AudioListener"),
         Comp("FilmGrain", {"grainStrength": 0.22, "vignetteStrength": 0.9})]))
-    skin = mat("#060506", smooth=0.05)
+    skin = mat("#120A0B", smooth=0.2)
     vitrak = fail.child(Obj("Vitrak", pos=[0, 0, 6.0], active=False))
-    vitrak.child(visual("Body", [0, 0.95, 0], [0.5, 0.85, 0.32], skin, mesh="Capsule"))
-    vitrak.child(visual("Head", [0, 1.72, -0.02], [0.34, 0.42, 0.34], skin, mesh="Sphere"))
+    vitrak.child(visual("Body", [0, 0.95, 0.1], [0.46, 0.85, 0.3], skin, mesh="Capsule"))
+    vitrak.child(visual("Head", [0, 1.74, -0.02], [0.3, 0.46, 0.3], skin, mesh="Sphere"))
     for side in (-1, 1):
-        vitrak.child(visual(f"Eye {'L' if side < 0 else 'R'}", [0.075 * side, 1.78, -0.16], [0.07, 0.05, 0.03],
-                            mat("#FF1A10", emission="#FF1A10", unlit=True), mesh="Sphere"))
-        vitrak.child(visual(f"Arm {'L' if side < 0 else 'R'}", [0.34 * side, 1.25, -0.32], [0.07, 0.55, 0.07],
-                            skin, mesh="Capsule", rot=[-62, 0, -14 * side]))
-    vitrak.child(visual("Mouth", [0, 1.6, -0.165], [0.13, 0.09, 0.02], mat("#3A0000", emission="#6A0000", unlit=True),
-                        mesh="Sphere"))
+        s_ = "L" if side < 0 else "R"
+        vitrak.child(visual(f"Eye {s_}", [0.07 * side, 1.82, -0.145], [0.08, 0.03, 0.02],
+                            mat("#FF2A14", emission="#FF2A14", unlit=True), mesh="Sphere", rot=[0, 0, -18 * side]))
+        # Long arms reaching past the face towards the viewer.
+        vitrak.child(visual(f"Arm {s_}", [0.3 * side, 1.5, -0.4], [0.06, 0.5, 0.06], skin, mesh="Capsule",
+                            rot=[-78, 0, 24 * side]))
+        for k in range(3):
+            vitrak.child(visual(f"Finger {s_}{k}", [(0.36 + 0.03 * k) * side, 1.45 + 0.04 * k, -0.86], [0.018, 0.12, 0.018],
+                                skin, mesh="Capsule", rot=[-70, 0, (10 + 12 * k) * side]))
+    vitrak.child(visual("Mouth", [0, 1.6, -0.14], [0.1, 0.16, 0.03], mat("#000000", unlit=True), mesh="Sphere"))
     glow = point_light("Red Glow", [0, 2.4, 1.6], (1.0, 0.08, 0.04), 2.8, 9.0, flicker=True)
     glow.active = False
     fail.child(glow)
+    # Lit from below as well, so the face comes out of the dark.
+    fail.child(point_light("Under Glow", [0, 0.9, 0.4], (0.9, 0.05, 0.03), 0.7, 2.2))
     canvas = fail.child(ui_canvas("FailCaption", 30))
     canvas.child(ui_text("Caption", "The Vitrak found you.", [0, 160], [1500, 160], 72, active=False,
                          color="#B01818"))
@@ -117,8 +125,8 @@ def animations():
             {"path": "Red Glow", "property": "active", "keys": keys((0, False), (0.5, True))},
             {"path": "Vitrak", "property": "active", "keys": keys((0, False), (0.6, True))},
             {"path": "Vitrak", "property": "position", "interpolation": "smooth",
-             "keys": keys((0, [0, 0, 6.0]), (0.6, [0, 0, 6.0]), (LUNGE - 0.2, [0, 0, 4.6]), (LUNGE, [0, 0.02, 0.75]),
-                          (CINEMATIC_SECONDS, [0, 0.05, 0.6]))},
+             "keys": keys((0, [0, 0, 6.0]), (0.6, [0, 0, 6.0]), (LUNGE - 0.2, [0, 0, 4.6]), (LUNGE, [0, -0.12, 1.05]),
+                          (CINEMATIC_SECONDS, [0, -0.1, 0.9]))},
             {"path": "FailCamera", "property": "rotation", "interpolation": "smooth",
              "keys": keys((0, [0, 0, 0]), (LUNGE, [0, 0, 0]), (LUNGE + 0.08, [-6, 4, 7]), (LUNGE + 0.16, [4, -3, -5]),
                           (LUNGE + 0.26, [-3, 2, 4]), (LUNGE + 0.4, [2, -1, -2]), (CINEMATIC_SECONDS, [-2, 1, 3]))},
