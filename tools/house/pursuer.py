@@ -18,7 +18,9 @@ SPOT_ROOMS = {"Puzzle Spot Shadow": "BedRoom", "Puzzle Spot Disc": "MainRoom", "
 # The detection effect: a random walk of Strength x ShakeTime metres a second for Duration seconds.
 SHAKE = {"Strength": 1.0, "ShakeTime": 0.8, "Duration": 6.0}
 # The colour effect the detection turns on: the room's own light gone the colour of old blood.
-DETECTION_COLOUR = {"effect": "Sepia", "strength": 1.0, "contrast": 0.2, "brightness": 0.0, "tint": [1.0, 0.32, 0.26, 1]}
+DETECTION_COLOUR = {"effect": "Sepia", "strength": 1.0, "contrast": 0.2, "brightness": 0.0, "tint": [1.0, 0.32, 0.26, 1],
+                    # a close-up drawn over the player's view shows the warning too
+                    "carryToViewsAbove": True}
 
 # The cinematic's stage, far below the house where nothing else is lit.
 STAGE = [0, -40, 0]
@@ -70,7 +72,9 @@ def fail_cinematic():
         Comp("Camera", {"fieldOfView": 62, "nearClipPlane": 0.05, "farClipPlane": 20, "depth": 10,
                         "backgroundColor": [0, 0, 0, 1]}),
         Comp("AudioListener"),
-        Comp("FilmGrain", {"grainStrength": 0.22, "vignetteStrength": 0.9})]))
+        Comp("FilmGrain", {"grainStrength": 0.22, "vignetteStrength": 0.9}),
+        # its own, switched off: the player's warning colour is not carried into the cinematic
+        Comp("ColorEffect", {}, enabled=False)]))
     skin = mat("#120A0B", smooth=0.2)
     vitrak = fail.child(Obj("Vitrak", pos=[0, 0, 6.0], active=False))
     vitrak.child(visual("Body", [0, 0.95, 0.1], [0.46, 0.85, 0.3], skin, mesh="Capsule"))
