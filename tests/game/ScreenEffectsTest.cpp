@@ -7,6 +7,8 @@
 #include "engine/render/PostEffects.hpp"
 #include "engine/render/ViewPassBuilder.hpp"
 #include "engine/scene/Camera.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
@@ -185,6 +187,34 @@ TEST_F(ScreenEffectsTest, TheGrainPassDrawsWithTheBlocksValues) {
     EXPECT_EQ(p.frameOffset, engine::Vector2(0.5f, 0.125f));
     EXPECT_FLOAT_EQ(p.grainStrength, 0.2f);
     EXPECT_FLOAT_EQ(p.vignetteStrength, 0.8f);
+}
+
+TEST_F(ScreenEffectsTest, ThePanelSceneDrivesItsCamerasColourEffect) {
+    engine::SceneManager::loadScene("demo/ColourEffectPanel");
+    frames(2);
+    DemoClass* scenePanel = nullptr;
+    for (DemoClass* p : world.findObjectsOfType<DemoClass>())
+        if (p->fx) scenePanel = p;
+    ASSERT_NE(scenePanel, nullptr) << "the scene's panel drives a colour effect";
+    engine::ColorEffect& fx = *scenePanel->fx;
+    ASSERT_TRUE(scenePanel->fxName && scenePanel->str && scenePanel->contStr && scenePanel->brtStr);
+    ASSERT_TRUE(scenePanel->strength && scenePanel->contrast && scenePanel->bright && scenePanel->on);
+    EXPECT_NE(fx.getComponent<engine::Camera>(), nullptr) << "on the scene's camera";
+
+    world.find("Right")->getComponent<engine::Button>()->onClick.invoke();
+    EXPECT_EQ(scenePanel->fxName->text, "Sepia");
+    EXPECT_EQ(fx.effect, engine::ColorEffectKind::Sepia);
+    world.find("Effect")->getComponent<engine::Button>()->onClick.invoke();
+    EXPECT_TRUE(fx.enabled());
+    scenePanel->strength->setValue(0.5f); // as a drag does: the slider calls its handler
+    EXPECT_EQ(scenePanel->str->text, "Strength : 50");
+    EXPECT_FLOAT_EQ(fx.strength, 0.5f);
+    scenePanel->contrast->setValue(0.75f);
+    EXPECT_EQ(scenePanel->contStr->text, "Contrast : 0.75");
+    scenePanel->on->setIsOn(false);
+    EXPECT_FALSE(fx.on);
+    world.find("Original")->getComponent<engine::Button>()->onClick.invoke();
+    EXPECT_FALSE(fx.enabled());
 }
 
 } // namespace
