@@ -381,6 +381,15 @@ TEST_F(PursuerTest, ShakesCutShortAgainAndAgainLeaveNoOffsetBehind) {
     EXPECT_EQ(camera->transform().localPosition(), CameraStart);
 }
 
+TEST_F(PursuerTest, TheWarningSoundsStopWhenTheSceneGoesMidShake) {
+    effects->setEnabled(true);
+    seconds(0.5f);
+    ASSERT_TRUE(warningSounding());
+    world.destroy(&camera->gameObject()); // as a scene load does; the sound manager stays
+    frames(1);
+    EXPECT_FALSE(warningSounding());
+}
+
 TEST_F(PursuerTest, TimeScaleZeroFreezesTheCountdownAndTheShake) {
     effects->Duration = 60.0f;
     enterRoom(spot);
