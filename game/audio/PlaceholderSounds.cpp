@@ -199,6 +199,7 @@ const std::vector<Recipe>& soundRecipes() {
         {"MirrorDialogue", [] { return voice(1.8f, 2); }},
         {"Everything is flipped here", [] { return voice(1.6f, 3); }},
         {"Detective mirror world", [] { return voice(2.0f, 4); }},
+        {"VitrakScream", scream},
     };
     return recipes;
 }
@@ -217,7 +218,6 @@ const std::vector<Recipe>& otherRecipes() {
         {"generated/ui/LEVEL_FAILED", [] { return ding({392.0f, 330.0f, 262.0f}, 0.25f); }},
         {"generated/ui/PIN_LOCKED", [] { return thud(600.0f, 0.15f, 94); }},
         {"generated/ui/COINS", [] { return ding({1320.0f, 1760.0f}, 0.08f); }},
-        {"generated/VitrakScream", scream},
     };
     return recipes;
 }

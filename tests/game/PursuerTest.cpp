@@ -17,6 +17,7 @@
 #include "engine/scene/Transform.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/audio/GameAudioTypes.hpp"
+#include "game/audio/NamedSoundOnEnable.hpp"
 #include "game/audio/PlaceholderSounds.hpp"
 #include "game/flow/FlowTypes.hpp"
 #include "game/flow/GameManager.hpp"
@@ -388,6 +389,20 @@ TEST_F(PursuerTest, TheWarningSoundsStopWhenTheSceneGoesMidShake) {
     world.destroy(&camera->gameObject()); // as a scene load does; the sound manager stays
     frames(1);
     EXPECT_FALSE(warningSounding());
+}
+
+TEST_F(PursuerTest, TheCinematicsScreamIsANamedSoundThatTheSoundSettingSilences) {
+    for (bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+        soundOn ? audio->PlayAllSounds() : audio->StopAllSounds();
+        engine::GameObject* scream = world.createGameObject("Scream");
+        scream->setActive(false);
+        scream->addComponent<NamedSoundOnEnable>()->soundName = "VitrakScream";
+        scream->setActive(true);
+        frames(1);
+        EXPECT_EQ(audio->isSoundPlaying("VitrakScream"), soundOn);
+        audio->Stop("VitrakScream");
+    }
 }
 
 TEST_F(PursuerTest, TimeScaleZeroFreezesTheCountdownAndTheShake) {

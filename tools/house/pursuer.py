@@ -49,9 +49,8 @@ def scene_objects(roots, fail):
     """The registered pursuer and the fail cinematic's run-ending call, once the controller exists."""
     controller = next(o for o in roots if getattr(o, "name", None) == "GameManager")
     hud = next(o for o in roots if getattr(o, "name", None) == "HUD")
-    scream = Obj("Scream", active=False, comps=[
-        Comp("AudioSource", {"clip": "generated/VitrakScream", "volume": 1.0, "spatialBlend": 0, "playOnAwake": True,
-                             "priority": 0})])
+    # A named sound, so the sound setting silences it like the rest.
+    scream = Obj("Scream", active=False, comps=[Comp("NamedSoundOnEnable", {"soundName": "VitrakScream"})])
     fail_end = Obj("FailEnd", active=False, children=[scream], comps=[
         Comp("EventOnEnable", {"delay": 0, "eventsOnEnable": [
             call(controller, "GameManager", "CallEnd", FAIL_POPUP_WAIT),
