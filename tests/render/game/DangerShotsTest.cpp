@@ -113,7 +113,11 @@ TEST_F(DangerShotsTest, TheFailCinematicIsDarknessThenTheCreaturesRed) {
     seconds(0.3f);
     Tally dark = tally(shoot("fail-dark"));
     EXPECT_LT(dark.luminance, 0.02f) << "the room goes dark first";
-    seconds(1.7f);
+    seconds(0.8f);
+    Tally creep = tally(shoot("fail-creep"));
+    EXPECT_GT(creep.redShare, 0.0f) << "a glow and two eyes far off in the dark";
+    EXPECT_LT(creep.luminance, 0.1f);
+    seconds(0.9f);
     Tally lunge = tally(shoot("fail-cinematic"));
     EXPECT_LT(lunge.luminance, 0.25f) << "still mostly dark";
     EXPECT_GT(lunge.redShare, 0.01f) << "with the red of the glow and the eyes";
