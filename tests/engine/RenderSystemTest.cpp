@@ -274,6 +274,7 @@ TEST_F(RenderSystemTest, CameraEffectsReachThePassOnlyWhileActive) {
 TEST_F(RenderSystemTest, AColourEffectCarriedToTheViewsAboveShowsOverCamerasWithoutOneOfTheirOwn) {
     auto* colour = camera->gameObject().addComponent<ColorEffect>();
     colour->effect = ColorEffectKind::Negative;
+    colour->tint = Color(1.0f, 0.3f, 0.2f);
     GameObject* closeUp = world.createGameObject("Close-up");
     Camera* closeUpCam = closeUp->addComponent<Camera>();
     closeUpCam->depth = 5;
@@ -311,6 +312,7 @@ TEST_F(RenderSystemTest, AColourEffectCarriedToTheViewsAboveShowsOverCamerasWith
         EXPECT_EQ(p.colorEffect, c.closeUpShows);
         if (p.colorEffect) {
             EXPECT_EQ(p.colorKind, c.closeUpKind);
+            EXPECT_EQ(p.colorTint, c.closeUpKind == 2 ? colour->tint : Color::white()) << "with its tint";
         }
         EXPECT_FALSE(cameraPass(f, belowCam)->post.colorEffect) << "only the views drawn after it";
     }
