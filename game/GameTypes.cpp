@@ -3,10 +3,12 @@
 #include "engine/platform/EngineModules.hpp"
 #include "game/audio/AudioScenarioCommands.hpp"
 #include "game/audio/GameAudioTypes.hpp"
+#include "game/effects/EffectsTypes.hpp"
 #include "game/flow/FlowScenarioCommands.hpp"
 #include "game/flow/FlowTypes.hpp"
 #include "game/flow/WorldStateScenarioCommands.hpp"
 #include "game/mirror/GuidanceTypes.hpp"
+#include "game/mirror/PursuerScenarioCommands.hpp"
 #include "game/mirror/WorldTypes.hpp"
 #include "game/player/InteractionTypes.hpp"
 #include "game/player/PlayScenarioCommands.hpp"
@@ -27,6 +29,7 @@ void registerGameTypes() {
     registerInteractionTypes();
     registerPuzzleTypes();
     registerGuidanceTypes();
+    registerEffectsTypes();
 }
 
 void registerGameScenarioCommands() {
@@ -36,6 +39,7 @@ void registerGameScenarioCommands() {
     registerMenuScenarioCommands();
     registerAdScenarioCommands();
     registerPlayScenarioCommands();
+    registerPursuerScenarioCommands();
 }
 
 void setUpGame() {

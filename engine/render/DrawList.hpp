@@ -58,6 +58,7 @@ struct PostSettings {
     bool colorEffect = false;
     int colorKind = 0; // 0 greyscale, 1 sepia, 2 negative
     float strength = 0, contrast = 0, brightness = 0;
+    Color colorTint = Color::white();
     bool grain = false;
     float grainStrength = 0, vignetteStrength = 0;
     int frameIndex = 0;

@@ -23,6 +23,11 @@ public:
     // -1..1 around the unchanged picture at 0.
     float contrast = 0.0f;
     float brightness = 0.0f;
+    // Multiplies the effect's colours (white leaves them alone): a sepia tinted red reads as blood.
+    Color tint = Color::white();
+    // Also shown by the screen cameras drawn after this one (a close-up over the player's view) that
+    // carry no colour effect of their own.
+    bool carryToViewsAbove = false;
 
     // Each does nothing when the component is already in that state.
     void enableComponent() { setEnabled(true); }

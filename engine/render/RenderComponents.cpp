@@ -131,6 +131,8 @@ void ColorEffect::reflect(TypeBuilder<ColorEffect>& t) {
     t.field("strength", &ColorEffect::strength);
     t.field("contrast", &ColorEffect::contrast);
     t.field("brightness", &ColorEffect::brightness);
+    t.field("tint", &ColorEffect::tint);
+    t.field("carryToViewsAbove", &ColorEffect::carryToViewsAbove);
     t.method("EnableComponent", &ColorEffect::enableComponent);
     t.method("DisableComponent", &ColorEffect::disableComponent);
 }

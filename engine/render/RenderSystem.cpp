@@ -91,6 +91,7 @@ const FrameDrawList& RenderSystem::buildFrame() {
         if (ta != tb) return ta;
         return a->depth < b->depth;
     });
+    carriedColor_ = nullptr;
     for (const Camera* c : cameras) addCameraPasses(scene, *c);
 
     paintInterface();
@@ -120,10 +121,23 @@ void RenderSystem::addCameraPasses(const Scene& scene, const Camera& camera) {
     pass.viewProjection = m.viewProjection;
     pass.eye = m.eye;
     pass.clearColor = camera.backgroundColor;
-    pass.post = pass.kind == PassKind::Camera ? postSettingsOf(camera, frame_.frame) : PostSettings{};
+    if (pass.kind == PassKind::Camera) {
+        pass.post = postSettingsOf(camera, frame_.frame);
+        carryColorEffect(camera, pass.post);
+    }
     fillPass(scene, pass, camera.cullingMask, nullptr);
     if (pass.kind == PassKind::Camera) addMirrorPasses(scene, camera, pass);
     frame_.passes.push_back(std::move(pass));
+}
+
+void RenderSystem::carryColorEffect(const Camera& camera, PostSettings& post) {
+    const auto* own = camera.getComponent<ColorEffect>();
+    if (own) {
+        // A camera with a colour effect of its own shows that one (or, switched off, none).
+        if (own->active() && own->carryToViewsAbove) carriedColor_ = own;
+        return;
+    }
+    if (carriedColor_) applyColorEffect(*carriedColor_, post);
 }
 
 void RenderSystem::addMirrorPasses(const Scene& scene, const Camera& camera, ViewPass& cameraPass) {

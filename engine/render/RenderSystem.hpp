@@ -14,6 +14,7 @@
 namespace engine {
 
 class Camera;
+class ColorEffect;
 class MeshRenderer;
 class PlanarMirror;
 class UiPainter;
@@ -43,6 +44,8 @@ private:
     void gather(Scene& scene);
     void addCameraPasses(const Scene& scene, const Camera& camera);
     void addMirrorPasses(const Scene& scene, const Camera& camera, ViewPass& cameraPass);
+    // A colour effect carried to the views above its camera goes on to this one unless it has its own.
+    void carryColorEffect(const Camera& camera, PostSettings& post);
     void fillPass(const Scene& scene, ViewPass& pass, LayerMask mask, const PlanarMirror* skip) const;
     void paintInterface();
     void addStats();
@@ -53,6 +56,7 @@ private:
     // Made when the World first has an interface or a crosshair to draw (it loads the font).
     std::unique_ptr<UiPainter> painter_;
     FrameDrawList frame_;
+    const ColorEffect* carriedColor_ = nullptr; // during buildFrame
 };
 
 } // namespace engine

@@ -110,15 +110,18 @@ Lighting gatherLighting(const std::vector<const Light*>& lights, const RenderEnv
     return out;
 }
 
+void applyColorEffect(const ColorEffect& c, PostSettings& p) {
+    p.colorEffect = true;
+    p.colorKind = static_cast<int>(c.effect);
+    p.strength = Mathf::clamp01(c.strength);
+    p.contrast = c.contrast;
+    p.brightness = c.brightness;
+    p.colorTint = c.tint;
+}
+
 PostSettings postSettingsOf(const Camera& camera, int frame) {
     PostSettings p;
-    if (const auto* c = camera.getComponent<ColorEffect>(); c && c->active()) {
-        p.colorEffect = true;
-        p.colorKind = static_cast<int>(c->effect);
-        p.strength = Mathf::clamp01(c->strength);
-        p.contrast = c->contrast;
-        p.brightness = c->brightness;
-    }
+    if (const auto* c = camera.getComponent<ColorEffect>(); c && c->active()) applyColorEffect(*c, p);
     if (const auto* g = camera.getComponent<FilmGrain>(); g && g->isActiveAndEnabled()) {
         p.grain = g->grainStrength > 0 || g->vignetteStrength > 0;
         p.grainStrength = g->grainStrength;

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Camera;
+class ColorEffect;
 class Light;
 class MeshRenderer;
 class PlanarMirror;
@@ -38,6 +39,8 @@ Lighting gatherLighting(const std::vector<const Light*>& lights, const RenderEnv
 
 // The effects on a camera's object, as one post pass applies them.
 PostSettings postSettingsOf(const Camera& camera, int frame);
+// Puts a colour effect's settings into a pass's post settings.
+void applyColorEffect(const ColorEffect& effect, PostSettings& post);
 
 // The pass that renders what a camera sees in a mirror: the reflected eye, the same projection, into a
 // texture of the camera's viewport size scaled by the mirror's resolution, clipped at the mirror plane.

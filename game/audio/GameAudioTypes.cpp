@@ -5,6 +5,7 @@
 #include "engine/audio/AudioTypes.hpp"
 #include "engine/data/Reflection.hpp"
 #include "game/audio/AudioManager.hpp"
+#include "game/audio/NamedSoundOnEnable.hpp"
 #include "game/audio/PlaceholderSounds.hpp"
 #include "game/audio/SoundsManager.hpp"
 
@@ -15,6 +16,7 @@ void registerGameAudioTypes() {
         engine::registerAudioTypes();
         engine::TypeRegistry::add<AudioManager>("AudioManager");
         engine::TypeRegistry::add<SoundsManager>("SoundsManager");
+        engine::TypeRegistry::add<NamedSoundOnEnable>("NamedSoundOnEnable");
     });
     registerPlaceholderSounds();
 }

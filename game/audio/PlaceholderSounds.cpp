@@ -64,21 +64,67 @@ Buffer walking() {
     return b;
 }
 
-Buffer rumble() {
-    Buffer b(2.0f, kRate);
-    b.add(Tone{.frequency = 55.0f, .endFrequency = 35.0f, .duration = 2.0f, .gain = 0.8f, .envelope = held(0.3f, 0.6f)});
-    b.add(Noise{.duration = 2.0f, .gain = 0.5f, .envelope = held(0.4f, 0.8f), .lowPass = 200.0f, .seed = 21});
-    b.normalize(0.9f);
+// The pursuer's warnings must carry on a phone's small speaker, which gives little below about 300 Hz:
+// their energy sits between 300 Hz and 4 kHz, with the low body only as an undertone.
+
+// The Vitrak arrives: a falling boom with a grinding edge under a dissonant cluster that swells.
+Buffer spawnSting() {
+    Buffer b(2.2f, kRate);
+    b.add(Tone{.waveform = Waveform::Saw, .frequency = 220.0f, .endFrequency = 70.0f, .duration = 1.6f, .gain = 0.5f,
+               .envelope = Envelope::percussive(0.005f, 1.5f)});
+    b.add(Noise{.duration = 0.9f, .gain = 0.7f, .envelope = hit(0.85f), .lowPass = 3000.0f, .highPass = 400.0f,
+                .seed = 21});
+    const float cluster[] = {740.0f, 784.0f, 831.0f, 1109.0f};
+    for (float pitch : cluster)
+        b.add(Tone{.waveform = Waveform::Triangle, .frequency = pitch, .endFrequency = pitch * 0.94f, .start = 0.05f,
+                   .duration = 2.1f, .gain = 0.22f, .envelope = {0.6f, 0.4f, 0.8f, 0.5f}});
+    b.highPass(150.0f).normalize(0.95f);
     return b;
 }
 
+// Ragged breathing close to the ear: a rasping inhale, a growling exhale. Loops.
 Buffer breathing() {
     Buffer b(2.4f, kRate);
-    b.add(Noise{.duration = 1.0f, .gain = 0.6f, .envelope = held(0.4f, 0.5f), .lowPass = 900.0f, .highPass = 200.0f,
+    b.add(Noise{.duration = 0.9f, .gain = 0.8f, .envelope = held(0.35f, 0.3f), .lowPass = 3500.0f, .highPass = 700.0f,
                 .seed = 31});
-    b.add(Noise{.start = 1.2f, .duration = 1.1f, .gain = 0.5f, .envelope = held(0.2f, 0.7f), .lowPass = 700.0f,
-                .highPass = 150.0f, .seed = 32});
-    b.normalize(0.6f);
+    b.add(Noise{.start = 1.05f, .duration = 1.15f, .gain = 0.75f, .envelope = held(0.1f, 0.6f), .lowPass = 2200.0f,
+                .highPass = 350.0f, .seed = 32});
+    b.add(Tone{.waveform = Waveform::Saw, .frequency = 96.0f, .endFrequency = 80.0f, .start = 1.05f, .duration = 1.1f,
+               .gain = 0.22f, .envelope = held(0.1f, 0.6f)});
+    b.highPass(250.0f).normalize(0.8f).fade(0.01f, 0.02f);
+    return b;
+}
+
+// A fast, heavy heartbeat (about 110 a minute): each thump has a click and a body that a phone can play.
+Buffer pounding() {
+    Buffer b(60.0f / 110.0f, kRate);
+    auto thump = [&b](float at, float gain) {
+        b.add(Tone{.waveform = Waveform::Saw, .frequency = 300.0f, .endFrequency = 170.0f, .start = at,
+                   .duration = 0.15f, .gain = gain * 0.45f, .envelope = Envelope::percussive(0.003f, 0.14f)});
+        b.add(Tone{.waveform = Waveform::Triangle, .frequency = 560.0f, .endFrequency = 340.0f, .start = at,
+                   .duration = 0.1f, .gain = gain * 0.6f, .envelope = Envelope::percussive(0.002f, 0.09f)});
+        b.add(Noise{.start = at, .duration = 0.05f, .gain = gain * 0.6f, .envelope = Envelope::percussive(0.001f, 0.045f),
+                    .lowPass = 2500.0f, .highPass = 500.0f, .seed = 33});
+    };
+    thump(0.0f, 1.0f);
+    thump(0.22f, 0.75f);
+    b.highPass(250.0f).lowPass(2500.0f).normalize(0.95f);
+    return b;
+}
+
+// The Vitrak's scream in the fail cinematic: detuned saws tearing upwards, then a long shriek that sags.
+Buffer scream() {
+    Buffer b(1.9f, kRate);
+    const float detune[] = {1.0f, 1.021f, 0.982f};
+    for (float d : detune) {
+        b.add(Tone{.waveform = Waveform::Saw, .frequency = 520.0f * d, .endFrequency = 1500.0f * d, .duration = 0.32f,
+                   .gain = 0.3f, .envelope = {0.01f, 0.0f, 1.0f, 0.02f}});
+        b.add(Tone{.waveform = Waveform::Saw, .frequency = 1500.0f * d, .endFrequency = 950.0f * d, .start = 0.3f,
+                   .duration = 1.55f, .gain = 0.3f, .envelope = {0.02f, 0.3f, 0.8f, 0.6f}});
+    }
+    b.add(Noise{.duration = 1.7f, .gain = 0.5f, .envelope = {0.01f, 0.4f, 0.5f, 0.6f}, .lowPass = 6000.0f,
+                .highPass = 1200.0f, .seed = 34});
+    b.lowPass(7000.0f).normalize(0.95f);
     return b;
 }
 
@@ -142,9 +188,9 @@ const std::vector<Recipe>& soundRecipes() {
         {"Drawer Open Close", [] { return slide(0.5f, 81); }},
         {"DoorSound", [] { return creak(0.9f, 320.0f, 170.0f, 82); }},
         {"CabinateSound", [] { return creak(0.5f, 420.0f, 260.0f, 83); }},
-        {"EnemySpawn", rumble},
+        {"EnemySpawn", spawnSting},
         {"Breathing", breathing},
-        {"Heartbeat", [] { return heartbeat(90.0f); }},
+        {"Heartbeat", pounding},
         {"SceneChange", whoosh},
         {"NeedleTap", [] { return click().gain(0.7f); }},
         {"ClockSound", [] { return clockTick(); }},
@@ -153,6 +199,7 @@ const std::vector<Recipe>& soundRecipes() {
         {"MirrorDialogue", [] { return voice(1.8f, 2); }},
         {"Everything is flipped here", [] { return voice(1.6f, 3); }},
         {"Detective mirror world", [] { return voice(2.0f, 4); }},
+        {"VitrakScream", scream},
     };
     return recipes;
 }

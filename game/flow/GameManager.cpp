@@ -19,6 +19,7 @@
 #include "game/flow/UiManager.hpp"
 #include "game/mirror/HintManager.hpp"
 #include "game/mirror/SceneSwitchEffect.hpp"
+#include "game/mirror/VitrakAi.hpp"
 #include "game/player/DiscPuzzleDoor.hpp"
 #include "game/services/GAHandler.hpp"
 #include "game/flow/Interstitial.hpp"
@@ -88,6 +89,7 @@ void GameManager::reflect(engine::TypeBuilder<GameManager>& t) {
     t.method("RestartGame", &GameManager::RestartGame);
     t.method("RestartGamePlay", &GameManager::RestartGamePlay);
     t.method("HomeScreenGame", &GameManager::HomeScreenGame);
+    t.method("FailCaughtRun", &GameManager::FailCaughtRun);
 }
 
 void GameManager::awake() {
@@ -121,7 +123,34 @@ void GameManager::onDisable() {
 }
 
 void GameManager::SetInterfaceShown(bool shown) {
+    if (shown && runEnding_ != RunEnding::None) return;
     if (uiManager) uiManager->gameObject().setActive(shown);
+}
+
+bool GameManager::RunHasEnded() { return Instance && Instance->runEnding_ != RunEnding::None; }
+
+bool GameManager::ClaimRunEnding(RunEnding ending, const char* by) {
+    bool failsTheCatch = runEnding_ == RunEnding::Caught && ending == RunEnding::Failed;
+    if (runEnding_ != RunEnding::None && !failsTheCatch) {
+        engine::Log::infof("GameManager: the run has already ended; ", by, " is ignored");
+        return false;
+    }
+    runEnding_ = ending;
+    if (VitrakAi* pursuer = VitrakAi::Instance.get()) pursuer->Halt();
+    SetInterfaceShown(false);
+    return true;
+}
+
+bool GameManager::PursuerCaught() {
+    if (!ClaimRunEnding(RunEnding::Caught, "the pursuer's catch")) return false;
+    invoke("FailCaughtRun", CatchFailDelay);
+    return true;
+}
+
+void GameManager::FailCaughtRun() {
+    if (runEnding_ != RunEnding::Caught) return;
+    engine::Log::warning("GameManager: the fail cinematic did not end the caught run; failing it now");
+    CallEnd(0.0f, false);
 }
 
 void GameManager::EndIntroScene() {
@@ -151,6 +180,10 @@ void GameManager::TimeStop() {
 void GameManager::TimeStart() { engine::Time::setTimeScale(1.0f); }
 
 void GameManager::SwitchScene() {
+    if (runEnding_ != RunEnding::None) {
+        engine::Log::info("GameManager: the run has ended; no crossing starts");
+        return;
+    }
     SceneSwitchEffect* crossing = SceneSwitchEffect::Instance.get();
     if (crossing && crossing->isCrossing()) {
         // The flag is flipped only for a crossing that will happen, so it always names the world loaded.
@@ -162,6 +195,8 @@ void GameManager::SwitchScene() {
     GAHandler::LogDesignEvent(leavingRealWorld ? "Gameplay:Vitrak:World:Go To MirrorWorld"
                                                : "Gameplay:Vitrak:World:Go To RealWorld");
     int target = leavingRealWorld ? MirrorWorldBuildIndex : RealWorldBuildIndex;
+    // The player is leaving through the mirror: the pursuer of this world can no longer catch them.
+    if (VitrakAi* pursuer = VitrakAi::Instance.get()) pursuer->Halt();
     if (crossing) {
         crossing->LoadScene(target);
         return;
@@ -171,6 +206,7 @@ void GameManager::SwitchScene() {
 }
 
 void GameManager::CallEnd(float waitTime, bool isWin) {
+    if (!ClaimRunEnding(isWin ? RunEnding::Won : RunEnding::Failed, "CallEnd")) return;
     if (isWin) {
         invoke("completeCall", waitTime);
     } else {
@@ -196,6 +232,7 @@ void GameManager::FailCall() {
 }
 
 void GameManager::DialerEnd() {
+    if (!ClaimRunEnding(RunEnding::Won, "DialerEnd")) return;
     if (PuzzleDoor) PuzzleDoor->OpenOrCloseDoorPlayer();
     if (PreferenceHandler::currentPuzzle() > PuzzleDoorUnlockStep) invoke("CageDoorAnimator", CageDoorDelay);
     ResetData();

@@ -5,6 +5,12 @@
 // restarts time, starts the crossing to the other world and ends a run: after a delay the game moves into
 // LEVEL_COMPLETE or LEVEL_FAILED, where the result popups take over. It also owns the run resets that
 // clear the shared world state and the reloads of a scene by build index.
+//
+// A run ends once. The first of DialerEnd, CallEnd or the pursuer's catch claims the ending; later ones
+// are ignored, except that a catch is followed by the failure it leads to (the fail cinematic's CallEnd,
+// or the controller's own after CatchFailDelay when the scene never calls it). From the claim on the
+// pursuer is stopped, the gameplay interface stays hidden, no crossing starts and neither the pause
+// button nor the back key can pause the game, so nothing undoes the ending before its popup is up.
 #include <cstdint>
 
 #include "engine/anim/Animator.hpp"
@@ -34,6 +40,10 @@ public:
     static constexpr int RealWorldBuildIndex = 2;
     static constexpr int MirrorWorldBuildIndex = 3;
     static constexpr int HomeScreenBuildIndex = 1;
+    // A catch whose fail cinematic has not ended the run by then is failed by the controller itself.
+    static constexpr float CatchFailDelay = 10.0f;
+
+    enum class RunEnding { None, Won, Caught, Failed };
 
     engine::Ref<engine::GameObject> Player;
     engine::Ref<UiManager> uiManager;
@@ -75,9 +85,22 @@ public:
     void RestartGamePlay();
     void HomeScreenGame();
 
-    // Shows or hides the gameplay interface (the UiManager's object).
+    // Shows or hides the gameplay interface (the UiManager's object); once the run has ended it stays hidden.
     void SetInterfaceShown(bool shown);
+
+    // The pursuer has caught the player: true when this claims the run's ending, false when it had one.
+    bool PursuerCaught();
+    // Ends a caught run as failed if the fail cinematic has not done so.
+    void FailCaughtRun();
+    RunEnding runEnding() const { return runEnding_; }
+    // The registered controller's run has ended (or is ending): pausing and crossing are refused.
+    static bool RunHasEnded();
 
     static void reflect(engine::TypeBuilder<GameManager>& t);
     static void resetToLaunchDefaults();
+
+private:
+    bool ClaimRunEnding(RunEnding ending, const char* by);
+
+    RunEnding runEnding_ = RunEnding::None;
 };

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/scene/World.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/flow/Utilities.hpp"
 
 namespace {
@@ -68,6 +69,8 @@ void GameStateManager::BackState() {
         return;
     }
     if (current == GameState::GAMEPLAY) {
+        // A run that is ending cannot be paused: its result popup is on the way.
+        if (GameManager::RunHasEnded()) return;
         Forward(GameState::PAUSED);
         engine::Time::setTimeScale(0.0f);
         return;

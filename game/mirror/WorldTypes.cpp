@@ -6,10 +6,14 @@
 #include "engine/platform/EngineModules.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/UiManager.hpp"
+#include "game/mirror/EnemySpawnEffects.hpp"
 #include "game/mirror/MirrorItemPlacer.hpp"
 #include "game/mirror/MirrorPaint.hpp"
+#include "game/mirror/PlayerInMirrorRoom.hpp"
+#include "game/mirror/RoomsManager.hpp"
 #include "game/mirror/SceneSwitchEffect.hpp"
 #include "game/mirror/ScreenEffectDriver.hpp"
+#include "game/mirror/VitrakAi.hpp"
 #include "game/player/CharacterRotation.hpp"
 #include "game/player/DiscPuzzleDoor.hpp"
 #include "game/player/DoorManual.hpp"
@@ -34,5 +38,9 @@ void registerWorldTypes() {
         engine::TypeRegistry::add<ScreenEffectDriver>("ScreenEffectDriver");
         engine::TypeRegistry::add<MirrorItemPlacer>("MirrorItemPlacer");
         engine::TypeRegistry::add<MirrorPaint>("MirrorPaint");
+        engine::TypeRegistry::add<RoomsManager>("RoomsManager");
+        engine::TypeRegistry::add<PlayerInMirrorRoom>("PlayerInMirrorRoom");
+        engine::TypeRegistry::add<VitrakAi>("VitrakAi");
+        engine::TypeRegistry::add<EnemySpawnEffects>("EnemySpawnEffects");
     });
 }

@@ -271,6 +271,53 @@ TEST_F(RenderSystemTest, CameraEffectsReachThePassOnlyWhileActive) {
     }
 }
 
+TEST_F(RenderSystemTest, AColourEffectCarriedToTheViewsAboveShowsOverCamerasWithoutOneOfTheirOwn) {
+    auto* colour = camera->gameObject().addComponent<ColorEffect>();
+    colour->effect = ColorEffectKind::Negative;
+    colour->tint = Color(1.0f, 0.3f, 0.2f);
+    GameObject* closeUp = world.createGameObject("Close-up");
+    Camera* closeUpCam = closeUp->addComponent<Camera>();
+    closeUpCam->depth = 5;
+    GameObject* below = world.createGameObject("Below");
+    Camera* belowCam = below->addComponent<Camera>();
+    belowCam->depth = -5;
+    struct Case {
+        const char* what;
+        bool carry;
+        bool playerOn;
+        int closeUpOwn; // 0 none, 1 its own switched off, 2 its own greyscale
+        bool closeUpShows;
+        int closeUpKind;
+    };
+    const Case cases[] = {
+        {"not carried", false, true, 0, false, 0},
+        {"carried", true, true, 0, true, 2},
+        {"carried but switched off", true, false, 0, false, 0},
+        {"over a close-up's own, switched off", true, true, 1, false, 0},
+        {"over a close-up's own greyscale", true, true, 2, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        colour->carryToViewsAbove = c.carry;
+        colour->setEnabled(c.playerOn);
+        if (auto* own = closeUp->getComponent<ColorEffect>()) world.destroy(own);
+        world.stepFrames(1);
+        if (c.closeUpOwn) {
+            auto* own = closeUp->addComponent<ColorEffect>();
+            own->effect = ColorEffectKind::Greyscale;
+            own->setEnabled(c.closeUpOwn == 2);
+        }
+        const FrameDrawList& f = frame();
+        const PostSettings& p = cameraPass(f, closeUpCam)->post;
+        EXPECT_EQ(p.colorEffect, c.closeUpShows);
+        if (p.colorEffect) {
+            EXPECT_EQ(p.colorKind, c.closeUpKind);
+            EXPECT_EQ(p.colorTint, c.closeUpKind == 2 ? colour->tint : Color::white()) << "with its tint";
+        }
+        EXPECT_FALSE(cameraPass(f, belowCam)->post.colorEffect) << "only the views drawn after it";
+    }
+}
+
 TEST_F(RenderSystemTest, OverlaysAddInterfaceQuadsCountedAsDraws) {
     world.system<RenderSystem>().addOverlay([](UiDrawList& list, int w, int h) {
         UiQuad q = UiQuad::box(static_cast<float>(w) / 2 - 4, static_cast<float>(h) / 2 - 4, 8, 8, Color::white());

@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scenekit import Comp, Emitter, Euler, Instance, Local, Obj, call, ref, registered_types, write_json  # noqa: E402
+import pursuer  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -281,7 +282,7 @@ def player_prefab():
                                "cullingMask": [0, 1, 2, 4, 8, 9, 10], "backgroundColor": [0, 0, 0, 1]}))
     camera.add(Comp("AudioListener"))
     camera.add(Comp("FilmGrain", {"grainStrength": 0.07, "vignetteStrength": 0.5}))
-    camera.add(Comp("ColorEffect", {"effect": "Greyscale", "strength": 0.8}, enabled=False))
+    pursuer.camera_components(camera)
     head.child(camera)
     head.add(Comp("Animator", {"controller": "resources/Animations/PlayerBobbing.json"}))
     player.child(head)
@@ -761,24 +762,6 @@ class House:
         self.add(intro)
         return intro
 
-    def fail_cinematic(self):
-        """Shown (as a copy) when the Vitrak catches the player; it only plays, it ends nothing itself."""
-        fail = Obj("FailEndCinematic", active=False)
-        fail.child(Obj("FailCamera", pos=[0, 0, 0], comps=[
-            Comp("Camera", {"fieldOfView": 70, "nearClipPlane": 0.05, "farClipPlane": 20, "depth": 3,
-                            "backgroundColor": [0, 0, 0, 1]}),
-            Comp("FilmGrain", {"grainStrength": 0.2, "vignetteStrength": 0.8})]))
-        vitrak = fail.child(Obj("Vitrak", pos=[0, -0.2, 3.0]))
-        vitrak.child(visual("Body", [0, 0, 0], [0.6, 0.9, 0.4], mat("#0A0A0C", smooth=0.1), mesh="Capsule"))
-        vitrak.child(visual("Eyes", [0, 0.55, -0.2], [0.3, 0.05, 0.02], mat("#FF2020", emission="#FF2020",
-                                                                           unlit=True)))
-        fail.child(point_light("Red Flash", [0, 0.5, 1.5], (1.0, 0.15, 0.1), 1.5, 5.0, flicker=True))
-        canvas = fail.child(ui_canvas("FailCaption", 30))
-        canvas.child(ui_text("Caption", "The Vitrak found you.", [0, 160], [1500, 160], 72, color="#8E1B1B"))
-        fail.add(Comp("Animator", {"controller": "resources/Animations/FailEndCinematic.json"}))
-        self.add(fail)
-        return fail
-
     def cage(self):
         """The cage in the living room that holds the brother behind a lock of three rings."""
         p = self.p
@@ -818,10 +801,11 @@ class House:
         g = Obj("Room Volumes")
         for room in ("MainRoom", "BedRoom", "TvRoom"):
             x0, x1, z0, z1 = ROOMS[room]
-            g.child(trigger(f"Room {room}", [(x0 + x1) / 2, 1.4, (z0 + z1) / 2], [x1 - x0 - 0.3, 2.6, z1 - z0 - 0.3]))
+            g.child(trigger(f"Room {room}", [(x0 + x1) / 2, 1.4, (z0 + z1) / 2], [x1 - x0 - 0.3, 2.6, z1 - z0 - 0.3],
+                            pursuer.room_comps(room)))
         for name, centre in (("Puzzle Spot Shadow", [6.6, 1.0, 7.0]), ("Puzzle Spot Disc", [-11.5, 1.0, 8.8]),
                              ("Puzzle Spot Dial", [-6.2, 1.0, 8.0])):
-            g.child(trigger(name, centre, [1.6, 2.0, 1.6]))
+            g.child(trigger(name, centre, [1.6, 2.0, 1.6], pursuer.spot_comps(name)))
         self.add(g)
 
     def build(self):
@@ -847,9 +831,11 @@ class House:
             intro = self.intro()
             self.footprints()
             self.knock()
-        fail = self.fail_cinematic()
+        fail = self.add(pursuer.fail_cinematic())
         self.scene_switch()
         self.controller(intro, fail, cage)
+        if self.mirror:
+            self.roots += pursuer.scene_objects(self.roots, fail)
         self.add(self.ambience)
         return self.roots
 
@@ -959,21 +945,7 @@ def animations():
         "transitions": [],
     }
     out["IntroScene"] = intro_controller()
-    out["FailEndCinematic"] = {
-        "parameters": [],
-        "clips": {"Catch": {"length": 3.0, "tracks": [
-            {"path": "Vitrak", "property": "position", "interpolation": "smooth",
-             "keys": [{"time": 0, "value": [0, -0.2, 3.0]}, {"time": 0.8, "value": [0, 0.1, 1.2]},
-                      {"time": 1.2, "value": [0, 0.2, 0.5]}]},
-            {"path": "FailCaption/Caption", "property": "active", "keys": [{"time": 0, "value": False},
-                                                                          {"time": 1.3, "value": True}]},
-            {"path": "FailCamera", "property": "rotation", "interpolation": "smooth",
-             "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1.2, "value": [-6, 4, 8]},
-                      {"time": 3.0, "value": [-4, 2, 5]}]}]}},
-        "states": [{"name": "Catch", "clip": "Catch"}],
-        "entry": "Catch",
-        "transitions": [],
-    }
+    out.update(pursuer.animations())
     return out
 
 

@@ -295,6 +295,7 @@ void GlesRenderBackend::composite(const ViewPass& pass, const Target& scene, dou
     glUniform1f(post_.uniform("uStrength"), p.strength);
     glUniform1f(post_.uniform("uContrast"), p.contrast);
     glUniform1f(post_.uniform("uBrightness"), p.brightness);
+    setColor3(post_.uniform("uColorTint"), p.colorTint);
     glUniform1i(post_.uniform("uGrainOn"), p.grain ? 1 : 0);
     glUniform1f(post_.uniform("uGrain"), p.grainStrength);
     glUniform1f(post_.uniform("uVignette"), p.vignetteStrength);

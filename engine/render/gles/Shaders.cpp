@@ -200,6 +200,7 @@ uniform int uColorKind;
 uniform float uStrength;
 uniform float uContrast;
 uniform float uBrightness;
+uniform vec3 uColorTint;
 uniform int uGrainOn;
 uniform float uGrain;
 uniform float uVignette;
@@ -238,7 +239,7 @@ void main() {
         } else {
             e = vec3(1.0) - c;
         }
-        c = mix(c, e, uStrength);
+        c = mix(c, e * uColorTint, uStrength);
         c = (c - 0.5) * (1.0 + uContrast) + 0.5 + uBrightness;
     }
     if (uGrainOn == 1) {

@@ -1,0 +1,45 @@
+#pragma once
+// The detection effect on the player camera: the pursuer enables it when it is heading for the player's
+// room in the last seconds of a countdown. It shakes the camera as a random walk for Duration seconds of
+// game time with the spawn, breathing and heartbeat sounds and the animator's "PlayShake" flag, and turns
+// on the camera's colour effect, which then stays on until the scene is left.
+//
+// Whenever the effect ends (after Duration, or cut short by the player leaving the room or by the scene
+// going away) the camera goes back to where the shake began and the three sounds stop, so neither the
+// walk's offset nor the looping sounds outlive it.
+#include "engine/anim/Animator.hpp"
+#include "engine/core/Vector.hpp"
+#include "engine/data/Reflection.hpp"
+#include "engine/scene/Component.hpp"
+
+class EnemySpawnEffects : public engine::Component {
+public:
+    static constexpr const char* ShakeParameter = "PlayShake";
+    static constexpr const char* SpawnSound = "EnemySpawn";
+    static constexpr const char* BreathingSound = "Breathing";
+    static constexpr const char* HeartbeatSound = "Heartbeat";
+
+    engine::Ref<engine::Animator> shake;
+    float Strength = 0.0f;
+    float ShakeTime = 0.0f;
+    float Duration = 0.0f;
+
+    void onEnable() override;
+    void update() override;
+    void onDisable() override;
+
+    void Shake();
+
+    bool isShaking() const { return shaking_; }
+    float remainingShakeTime() const { return _remainingShakeTime; }
+
+    static void reflect(engine::TypeBuilder<EnemySpawnEffects>& t);
+
+private:
+    void EndShake();
+    void SetShakeFlag(bool on);
+
+    engine::Vector3 _initialCameraPosition;
+    float _remainingShakeTime = 0.0f;
+    bool shaking_ = false;
+};

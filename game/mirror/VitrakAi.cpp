@@ -1,0 +1,106 @@
+#include "game/mirror/VitrakAi.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Statics.hpp"
+#include "engine/scene/Camera.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/Utilities.hpp"
+#include "game/mirror/EnemySpawnEffects.hpp"
+#include "game/mirror/RoomsManager.hpp"
+#include "game/services/GAHandler.hpp"
+
+namespace {
+const engine::StaticReset vitrakReset("game.VitrakAi", [] { VitrakAi::resetToLaunchDefaults(); });
+
+constexpr float TickSeconds = 1.0f;
+} // namespace
+
+void VitrakAi::resetToLaunchDefaults() { Instance = nullptr; }
+
+void VitrakAi::reflect(engine::TypeBuilder<VitrakAi>& t) {
+    t.base<engine::Component>();
+    t.field("currentRoomType", &VitrakAi::currentRoomType);
+    t.field("currentRoomToEnter", &VitrakAi::currentRoomToEnter);
+    t.field("isPlayerInRoom", &VitrakAi::isPlayerInRoom);
+    t.method("startRoutine", &VitrakAi::startRoutine);
+    t.method("stopRoutine", &VitrakAi::stopRoutine);
+}
+
+void VitrakAi::start() {
+    // A pursuer whose scene has been unloaded is gone, and its reference with it.
+    if (!Instance) Instance = this;
+}
+
+void VitrakAi::onEnable() {
+    RoomsManager::EnterRoomEvent.add(this, &VitrakAi::startRoutine);
+    RoomsManager::ExitRoomEvent.add(this, &VitrakAi::stopRoutine);
+}
+
+void VitrakAi::onDisable() {
+    RoomsManager::EnterRoomEvent.remove(this, &VitrakAi::startRoutine);
+    RoomsManager::ExitRoomEvent.remove(this, &VitrakAi::stopRoutine);
+}
+
+EnemySpawnEffects* VitrakAi::CameraEffects() {
+    GameManager* manager = GameManager::Instance.get();
+    if (!manager || !manager->playerCam) return nullptr;
+    return manager->playerCam->getComponent<EnemySpawnEffects>();
+}
+
+void VitrakAi::startRoutine() {
+    if (halted || countingDown) return;
+    countingDown = true;
+    countDownRoutine = startCoroutine(Countdown(Utilities::EnemySpawnTime));
+}
+
+engine::Routine VitrakAi::Countdown(float seconds) {
+    time = seconds;
+    // At least one wait, whatever the length, so a countdown can never restart within the same moment.
+    do {
+        co_await engine::wait(TickSeconds);
+        time -= TickSeconds;
+        Tick();
+    } while (time > 0.0f);
+    countingDown = false;
+    if (currentRoomType != RoomType::None && static_cast<int32_t>(currentRoomType) == currentRoomToEnter) Caught();
+    if (currentRoomType != RoomType::None) startRoutine();
+}
+
+void VitrakAi::Tick() {
+    if (!isPlayerInRoom) currentRoomToEnter = engine::Random::range(0, RoomChoices);
+    if (time > DetectionWindow) return;
+    EnemySpawnEffects* effects = CameraEffects();
+    if (effects && !effects->enabled() && static_cast<int32_t>(currentRoomType) == currentRoomToEnter) {
+        effects->setEnabled(true);
+        GAHandler::LogDesignEvent("Gameplay:Vitrak:DetectEffect:Start");
+    }
+}
+
+void VitrakAi::Caught() {
+    GameManager* manager = GameManager::Instance.get();
+    // The controller's latch decides: a run already won (or caught) is not caught again.
+    if (manager && !manager->PursuerCaught()) return;
+    if (manager && manager->FailEndCinematic) manager->FailEndCinematic->setActive(true);
+    if (manager) manager->SetInterfaceShown(false);
+    GAHandler::LogDesignEvent("Gameplay:Vitrak:DetectEffect:Complete:GameFail");
+}
+
+void VitrakAi::stopRoutine() {
+    isPlayerInRoom = false;
+    stopAllCoroutines();
+    countingDown = false;
+    EnemySpawnEffects* effects = CameraEffects();
+    if (effects && effects->enabled()) GAHandler::LogDesignEvent("Gameplay:Vitrak:DetectEffect:End");
+    if (effects) effects->setEnabled(false);
+}
+
+void VitrakAi::Halt() {
+    if (halted) return;
+    halted = true;
+    // Stopping from inside the countdown's own catch is left to the countdown, which ends right after.
+    if (countingDown) stopAllCoroutines();
+    countingDown = false;
+    if (EnemySpawnEffects* effects = CameraEffects()) effects->setEnabled(false);
+}
