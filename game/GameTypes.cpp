@@ -8,6 +8,7 @@
 #include "game/mirror/WorldTypes.hpp"
 #include "game/player/InteractionTypes.hpp"
 #include "game/player/PlayScenarioCommands.hpp"
+#include "game/puzzles/PuzzleScenarioCommands.hpp"
 #include "game/puzzles/PuzzleTypes.hpp"
 #include "game/services/AdScenarioCommands.hpp"
 #include "game/services/ServicesTypes.hpp"
@@ -32,6 +33,7 @@ void registerGameScenarioCommands() {
     registerMenuScenarioCommands();
     registerAdScenarioCommands();
     registerPlayScenarioCommands();
+    registerPuzzleScenarioCommands();
 }
 
 void setUpGame() {
