@@ -102,9 +102,10 @@ def button(name, text, anchor, pos, size, on_click=(), color=WARN, font_size=40)
 
 
 def instruction(text):
-    """The close-up's instruction across the top, on a dark band so it reads over any scene."""
+    """The close-up's instruction along the bottom (the HUD keeps the top row), on a dark band so it reads
+    over any scene."""
     band = Obj("Instruction", layer=5, comps=[
-        rect([0.5, 1], [0, -95], [1500, 130]),
+        rect([0.5, 0], [0, 95], [1180, 130]),
         Comp("Image", {"sprite": "Rounded", "color": "#000000B4", "raycastTarget": False})])
     band.child(Obj("Text", layer=5, comps=[
         Comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
@@ -200,11 +201,11 @@ def clock(house):
     wall.child(kit.visual("Case", [0, 0, 0], [0.56, 0.56, 0.12], p["darkWood"], static=True))
     wall.child(kit.visual("Face", [0, 0, 0.062], [0.46, 0.01, 0.46], p["paper"], mesh="Cylinder", rot=[90, 0, 0],
                           static=True))
-    wall.child(clock_face(kit, p, 0.23, 0.068))
+    wall.child(clock_face(kit, p, 0.23, 0.075))
     solved = wall.child(Obj("Solved Hands"))
-    solved.child(hand(kit, "Hour Hand", HOUR_SOLVED, 0.14, 0.028, 0.075))
-    solved.child(hand(kit, "Minute Hand", MINUTE_SOLVED, 0.2, 0.017, 0.082))
-    wall.child(kit.visual("Centre Cap", [0, 0, 0.088], [0.03, 0.006, 0.03], p["metal"], mesh="Cylinder",
+    solved.child(hand(kit, "Hour Hand", HOUR_SOLVED, 0.14, 0.028, 0.08))
+    solved.child(hand(kit, "Minute Hand", MINUTE_SOLVED, 0.2, 0.017, 0.086))
+    wall.child(kit.visual("Centre Cap", [0, 0, 0.092], [0.03, 0.006, 0.03], p["metal"], mesh="Cylinder",
                           rot=[90, 0, 0]))
     if house.mirror:
         return g
@@ -216,8 +217,8 @@ def clock(house):
     cloth_calls = [call(house.named["MirrorCloth"], "GameObject", "SetActive", False),
                    call(house.named["FallingCloth"], "GameObject", "SetActive", True)]
     hands = wall.child(Obj("Clock Hands", active=False))
-    hands.child(needle(kit, "HourNeedle", HOUR_START, HOUR_TAPS, 0.14, 0.028, 0.075, handler, cloth_calls))
-    hands.child(needle(kit, "MinuteNeedle", MINUTE_START, MINUTE_TAPS, 0.2, 0.017, 0.082, handler, cloth_calls))
+    hands.child(needle(kit, "HourNeedle", HOUR_START, HOUR_TAPS, 0.14, 0.028, 0.08, handler, cloth_calls))
+    hands.child(needle(kit, "MinuteNeedle", MINUTE_START, MINUTE_TAPS, 0.2, 0.017, 0.086, handler, cloth_calls))
     house.named["Clock"] = handler
     house.named["ClockHands"] = hands
     house.named["SolvedHands"] = solved
@@ -235,9 +236,9 @@ def note(house):
     drawing.child(kit.visual("Ring", [0, 0, 0], [0.14, 0.001, 0.14], kit.mat(INK), mesh="Cylinder", rot=[90, 0, 0]))
     drawing.child(kit.visual("Dial", [0, 0, 0.0008], [0.128, 0.001, 0.128], p["paper"], mesh="Cylinder",
                              rot=[90, 0, 0]))
-    drawing.child(clock_face(kit, p, 0.064, 0.0015, tick_scale=1.3))
-    drawing.child(hand(kit, "Hour Hand", HOUR_SOLVED, 0.042, 0.01, 0.002))
-    drawing.child(hand(kit, "Minute Hand", MINUTE_SOLVED, 0.06, 0.006, 0.0025))
+    drawing.child(clock_face(kit, p, 0.064, 0.0032, tick_scale=1.3))
+    drawing.child(hand(kit, "Hour Hand", HOUR_SOLVED, 0.042, 0.01, 0.0045))
+    drawing.child(hand(kit, "Minute Hand", MINUTE_SOLVED, 0.06, 0.006, 0.0052))
     return n
 
 
@@ -287,7 +288,7 @@ def shadow_puzzle(house):
                             mesh="Quad"))
     dark = kit.mat("#050505", unlit=True)
     shadow.child(kit.visual("Key Bow", [0.22, 0, -0.004], [0.13, 0.002, 0.13], dark, mesh="Cylinder", rot=[90, 0, 0]))
-    shadow.child(kit.visual("Key Bow Hole", [0.22, 0, -0.006], [0.055, 0.002, 0.055], kit.mat("#6A5A3A",
+    shadow.child(kit.visual("Key Bow Hole", [0.22, 0, -0.009], [0.055, 0.002, 0.055], kit.mat("#6A5A3A",
                             emission="#4A3C20"), mesh="Cylinder", rot=[90, 0, 0]))
     shadow.child(kit.visual("Key Shaft", [0.0, 0, -0.004], [0.34, 0.035, 0.002], dark))
     for i, (x, h) in enumerate(((-0.14, 0.07), (-0.09, 0.05), (-0.04, 0.08))):
@@ -334,10 +335,11 @@ def disc_lock(house, cabinet, hinge, door):
     lock.child(kit.visual("Lock Plate", [0, 0, 0.004], [0.4, 0.26, 0.008], kit.mat("#3A3630", "Metal", "#24211E", 4.0)))
     # The view looks at the plate from the room: its right is the plate's -x.
     disc = lock.child(Obj("Disc", pos=[0.06, 0.02, 0.016], rot=[0, 0, DISC_START]))
-    disc.child(kit.visual("Disc Body", [0, 0, 0], [0.15, 0.012, 0.15], p["metal"], mesh="Cylinder", rot=[90, 0, 0]))
+    # A cylinder is two units tall: this disc is 12 mm thick.
+    disc.child(kit.visual("Disc Body", [0, 0, 0], [0.15, 0.006, 0.15], p["metal"], mesh="Cylinder", rot=[90, 0, 0]))
     arrow = kit.mat("#E8C050", emission="#5A4010")
-    disc.child(kit.visual("Arrow Shaft", [-0.03, 0, 0.008], [0.07, 0.014, 0.004], arrow))
-    disc.child(kit.visual("Arrow Head", [-0.066, 0, 0.008], [0.03, 0.03, 0.004], arrow, rot=[0, 0, 45]))
+    disc.child(kit.visual("Arrow Shaft", [-0.03, 0, 0.009], [0.07, 0.014, 0.004], arrow))
+    disc.child(kit.visual("Arrow Head", [-0.066, 0, 0.009], [0.03, 0.03, 0.004], arrow, rot=[0, 0, 45]))
     slot = lock.child(Obj("PinSlot", pos=[-0.12, 0.02, 0.03], layer=kit.IGNORE_RAYCAST))
     slot.add(Comp("BoxCollider", {"isTrigger": True, "size": [0.045, 0.07, 0.12]}))
     slot.add(Comp("PinTrigger"))
@@ -416,10 +418,10 @@ def cage(house):
         ring.add(Comp("Image", {"raycastTarget": True}))
         ring.add(Comp("RotatingCirclesBehaviour", {"minigameController": ref(controller), "cam": ref(cam, "Camera"),
                                                     "circleIndex": k}))
-        ring.child(kit.visual("Disc", [0, 0, 0], [2 * r, 0.008, 2 * r], kit.mat(color, "Metal", "#202020", 6.0),
+        ring.child(kit.visual("Disc", [0, 0, 0], [2 * r, 0.002, 2 * r], kit.mat(color, "Metal", "#202020", 6.0),
                               mesh="Cylinder", rot=[90, 0, 0]))
         # The mark that reads "upright" when it points to the top.
-        ring.child(kit.visual("Mark", [0, r - 0.022, -0.006], [0.016, 0.036, 0.003], kit.mat(BONE, emission="#404040")))
+        ring.child(kit.visual("Mark", [0, r - 0.022, -0.004], [0.016, 0.036, 0.003], kit.mat(BONE, emission="#404040")))
         ring_objs.append(ring)
     glow = dial.child(kit.point_light("Dial Solved Light", [0, 0, -0.3], (0.6, 1.0, 0.6), 0.8, 2.0))
     glow.active = False
