@@ -12,6 +12,7 @@
 #include "game/mirror/WorldTypes.hpp"
 #include "game/player/InteractionTypes.hpp"
 #include "game/player/PlayScenarioCommands.hpp"
+#include "game/puzzles/PuzzleScenarioCommands.hpp"
 #include "game/puzzles/PuzzleTypes.hpp"
 #include "game/services/AdScenarioCommands.hpp"
 #include "game/services/ServicesTypes.hpp"
@@ -40,6 +41,7 @@ void registerGameScenarioCommands() {
     registerAdScenarioCommands();
     registerPlayScenarioCommands();
     registerPursuerScenarioCommands();
+    registerPuzzleScenarioCommands();
 }
 
 void setUpGame() {

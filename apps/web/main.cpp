@@ -206,6 +206,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vitrak_button_at(const char* nameOrE
     return answer.c_str();
 }
 
+// Where an object is on the page, for the browser tests: an interface element's centre, or a world
+// object's pivot through the camera that shows it; "x,y" in CSS pixels from the canvas's top left, or ""
+// when no active object has that name or it is not on screen.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vitrak_object_at(const char* name) {
+    static std::string answer;
+    answer.clear();
+    if (!app.world || !name) return answer.c_str();
+    engine::GameObject* object = app.world->find(name);
+    if (!object || !object->activeInHierarchy()) return answer.c_str();
+    engine::UiDriver driver(*app.world);
+    if (std::optional<engine::Vector2> p = driver.screenPointOf(*object)) {
+        double r = app.input->pixelRatio();
+        answer = std::to_string(static_cast<double>(p->x) / r) + "," +
+                 std::to_string((static_cast<double>(app.world->screenHeight()) - static_cast<double>(p->y)) / r);
+    }
+    return answer.c_str();
+}
+
+// Where an object stands in the world, for the browser tests: "x,y,z,ex,ey,ez" (its position and Euler
+// angles), or "" when no active object has that name.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vitrak_object_pose(const char* name) {
+    static std::string answer;
+    answer.clear();
+    if (!app.world || !name) return answer.c_str();
+    engine::GameObject* object = app.world->find(name);
+    if (!object || !object->activeInHierarchy()) return answer.c_str();
+    engine::Vector3 p = object->transform().position();
+    engine::Vector3 e = object->transform().eulerAngles();
+    for (float v : {p.x, p.y, p.z, e.x, e.y, e.z}) answer += (answer.empty() ? "" : ",") + std::to_string(v);
+    return answer.c_str();
+}
+
 int startGame();
 
 int main() {

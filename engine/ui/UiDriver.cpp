@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/WorldPointer.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/DragSurface.hpp"
@@ -28,11 +29,27 @@ std::optional<Vector2> UiDriver::screenPointOf(GameObject& object, const Camera*
         Vector2 p = rt->screenTransform().apply(rt->rect().center());
         return onScreen(world_, p) ? std::optional<Vector2>(p) : std::nullopt;
     }
-    if (!camera) camera = Camera::main();
+    Vector3 position = object.transform().position();
+    if (!camera) camera = cameraShowing(position, object.layer());
     if (!camera) return std::nullopt;
-    Vector3 p = camera->worldToScreenPoint(object.transform().position());
+    return screenPointOf(position, *camera);
+}
+
+std::optional<Vector2> UiDriver::screenPointOf(Vector3 world, const Camera& camera) {
+    Vector3 p = camera.worldToScreenPoint(world);
     if (p.z <= 0 || !onScreen(world_, p.xy())) return std::nullopt;
     return p.xy();
+}
+
+Camera* UiDriver::cameraShowing(Vector3 world, int layer) {
+    Camera* best = nullptr;
+    for (Camera* c : world_.findObjectsOfType<Camera>()) {
+        if (!c->isActiveAndEnabled() || !c->cullingMask.contains(layer)) continue;
+        std::optional<Vector2> p = screenPointOf(world, *c);
+        if (!p || WorldPointer::cameraAt(world_, *p) != c) continue;
+        if (!best || c->depth >= best->depth) best = c;
+    }
+    return best;
 }
 
 bool UiDriver::tap(GameObject& object, const Camera* camera) {

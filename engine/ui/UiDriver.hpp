@@ -22,8 +22,13 @@ public:
     SyntheticInput& input() { return input_; }
 
     // The centre of an interface element as last laid out, or of a world object through the camera
-    // (the main camera when none is given); nothing when it is not on screen.
+    // (the one that shows it when none is given); nothing when it is not on screen.
     std::optional<Vector2> screenPointOf(GameObject& object, const Camera* camera = nullptr);
+    std::optional<Vector2> screenPointOf(Vector3 world, const Camera& camera);
+    // The camera a finger touching this world point reaches it through: the highest-depth enabled camera
+    // whose culling mask holds `layer`, that has the point on screen and that the world pointer picks
+    // there (a close-up camera over the player's, say). Null when no camera shows it.
+    Camera* cameraShowing(Vector3 world, int layer);
     // Taps the element's centre; false (and nothing happens) when it is not on screen.
     bool tap(GameObject& object, const Camera* camera = nullptr);
     // Presses the joystick's middle, moves to `value` (each axis -1..1) and holds for `seconds`, then lifts.

@@ -180,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         SightCase{RealWorld, "DoubleDoorRightLeaf", {-1.2f, 1.63f, 2.1f}, "Doors/Door Hall TvRoom/HingeRight",
                   "Doors/Door Hall TvRoom/HingeLeft"},
         SightCase{RealWorld, "Clock", {-9.0f, 1.63f, 8.6f}, "Clock", "Clock"},
-        SightCase{RealWorld, "Mirror", {-12.6f, 1.63f, 5.3f}, "Mirror", "Mirror"},
+        // Until the clock is solved (a fresh start is at its step) the cloth hangs over the real mirror.
+        SightCase{RealWorld, "CoveredMirror", {-12.6f, 1.63f, 5.3f}, "Mirror", "MirrorCloth"},
         SightCase{RealWorld, "BedsideDrawer", {6.9f, 1.63f, 10.2f}, "Bedside Table", "Bedside Table"},
         SightCase{RealWorld, "TvCabinet", {4.0f, 1.63f, -1.4f}, "TV Cabinet", "TV Cabinet"},
         SightCase{RealWorld, "Wardrobe", {1.0f, 1.63f, 10.0f}, "BedRoom Furniture/Wardrobe/Front",

@@ -369,3 +369,183 @@ describe('a corrupt preferences item and the console', () => {
     assert.deepEqual(errors, [], 'nothing went wrong');
   });
 });
+
+// The clock step played by touch on a phone held sideways (844x390): walk with the joystick, turn by
+// dragging, the action buttons, taps on the clock's hands in its close-up; then through the opened mirror.
+// The close-up is photographed at this size for a person to read.
+describe('the clock puzzle by touch on a phone', () => {
+  const PhoneWidth = 844, PhoneHeight = 390;
+  let server, browser, page, cdp;
+  const problems = [];
+
+  before(async () => {
+    server = await serve(site);
+    browser = await chromium.launch({
+      executablePath: findChromium(),
+      args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+             '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+    });
+    const context = await browser.newContext({ viewport: { width: PhoneWidth, height: PhoneHeight }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    // A returning player: consent given, the intro seen.
+    await context.addInitScript(() => {
+      if (window.localStorage.getItem('vitrak.prefs')) return;
+      window.localStorage.setItem('vitrak.prefs', JSON.stringify({ version: 1, values: {
+        GDPR: { type: 'int', value: 1 }, introScene: { type: 'int', value: 1 } } }));
+    });
+    page = await context.newPage();
+    cdp = await context.newCDPSession(page);
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: 60000 });
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+
+  const call = (fn, name) => page.evaluate(([f, n]) => Module.ccall(f, 'string', ['string'], [n]), [fn, name]);
+  const numbers = (text) => (text ? text.split(',').map(Number) : null);
+  const onScreen = async (name) => numbers(await call('vitrak_object_at', name));
+  const pose = async (name) => numbers(await call('vitrak_object_pose', name));
+  const design = () => page.evaluate(() => (window.vitrakTrace || []).filter((l) => l.kind === 'design').map((l) => l.name));
+  const frames = () => page.evaluate(() => window.vitrakStats.frames);
+  async function waitFrames(n) {
+    const f = await frames();
+    await page.waitForFunction((t) => window.vitrakStats.frames >= t, f + n, { timeout: 30000 });
+  }
+
+  async function tapAt([x, y]) {
+    await page.touchscreen.tap(x, y);
+    await waitFrames(3);
+  }
+  async function tapButton(name) {
+    let at = null;
+    for (let i = 0; i < 200 && !at; ++i) {
+      at = numbers(await call('vitrak_button_at', name));
+      if (!at) await page.waitForTimeout(50);
+    }
+    assert.ok(at, `the button "${name}" is on screen`);
+    await tapAt(at);
+  }
+
+  // One finger drag through the page's touch path, a step per frame.
+  async function drag(id, from, to, steps = 8) {
+    const point = (t) => [{ x: from[0] + (to[0] - from[0]) * t, y: from[1] + (to[1] - from[1]) * t, id }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(0) });
+    for (let i = 1; i <= steps; ++i) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(i / steps) });
+      await waitFrames(1);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await waitFrames(2);
+  }
+
+  // Turns the view with look drags on the right of the screen until the crosshair rests on the object:
+  // each drag covers what is left of the turn (a pixel of drag turns the view about 0.4 degrees; dragging
+  // right turns right, dragging down looks down).
+  async function lookAt(name) {
+    const wrap = (a) => ((a % 360) + 540) % 360 - 180;
+    const degrees = 180 / Math.PI;
+    for (let i = 0; i < 30; ++i) {
+      const eye = await pose('Main Camera'), target = await pose(name);
+      assert.ok(eye && target, `the camera and "${name}" exist`);
+      const dx = target[0] - eye[0], dy = target[1] - eye[1], dz = target[2] - eye[2];
+      const turn = wrap(Math.atan2(dx, dz) * degrees - eye[4]);
+      const tilt = -Math.atan2(dy, Math.hypot(dx, dz)) * degrees - wrap(eye[3]);
+      if (Math.abs(turn) < 0.8 && Math.abs(tilt) < 0.8) return;
+      const px = (a) => Math.max(-120, Math.min(120, a / 0.4));
+      await drag(2, [620, 200], [620 + px(turn), 200 + px(tilt)], 4);
+    }
+    assert.fail(`could not turn to "${name}" (the player at ${await pose('Player')})`);
+  }
+
+  // Holds the joystick pushed forward for a while.
+  async function walk(ms) {
+    const stick = await onScreen('Joystick');
+    assert.ok(stick, 'the joystick is on screen');
+    const at = (dy) => [{ x: stick[0], y: stick[1] - dy, id: 1 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+    await waitFrames(1);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(80) });
+    await page.waitForTimeout(ms);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await waitFrames(2);
+  }
+
+  // Walks towards an object, turning on the way, until the player is within `reach` metres of it (in the
+  // floor plane).
+  async function walkTo(name, reach) {
+    for (let i = 0; i < 40; ++i) {
+      const me = await pose('Player'), there = await pose(name);
+      assert.ok(me && there, `the player and "${name}" exist`);
+      const d = Math.hypot(there[0] - me[0], there[2] - me[2]);
+      if (d <= reach) return;
+      await lookAt(name);
+      await walk(Math.min(700, Math.max(100, (d - reach) * 300)));
+    }
+    assert.fail(`could not walk to "${name}"`);
+  }
+
+  async function waitForDesign(name, timeout = 30000) {
+    await page.waitForFunction((n) => (window.vitrakTrace || []).some((l) => l.kind === 'design' && l.name === n), name, { timeout });
+  }
+
+  test('walk to the clock, set it by tapping its hands, cross the opened mirror', async () => {
+    await tapButton('Continue');
+    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'state' && l.state === 'GAMEPLAY'), null, { timeout: 60000 });
+    await page.waitForTimeout(1500);
+    await page.screenshot({ path: path.join(shots, 'phone-hall.png') });
+
+    // Through the living-room door.
+    await walkTo('Wall Hall MainRoom 1', 1.3);
+    await lookAt('Doors/Door Hall MainRoom/Hinge/Leaf');
+    await tapButton('OpenDoors');
+    await page.waitForTimeout(2000);
+    await walkTo('Wall Hall MainRoom 1', 0.1);
+    await walk(500);
+
+    // The clock and its close-up.
+    await walkTo('Clock', 1.7);
+    await lookAt('Clock');
+    await page.screenshot({ path: path.join(shots, 'phone-clock-in-view.png') });
+    await tapButton('ItemPick');
+    await waitForDesign('Gameplay:Puzzle:ClockPuzzle:Start');
+    await waitFrames(5);
+    await page.screenshot({ path: path.join(shots, 'phone-clock-closeup.png') });
+
+    // A hand turns a quarter per tap; the next tap waits until it has come to rest at `angle` (its pivot's
+    // roll, in degrees).
+    async function tapHand(name, pivot, angle) {
+      await tapAt(await onScreen(name));
+      await page.waitForFunction(([p, a]) => {
+        const z = Number(Module.ccall('vitrak_object_pose', 'string', ['string'], [p]).split(',')[5]);
+        return Math.abs(((z - a) % 360 + 540) % 360 - 180) < 0.5;
+      }, [pivot, angle], { timeout: 20000 });
+    }
+    await tapHand('HourNeedle', 'Hour Pivot', 0);
+    await tapHand('HourNeedle', 'Hour Pivot', 90);
+    await tapHand('MinuteNeedle', 'Minute Pivot', 180);
+    await tapHand('MinuteNeedle', 'Minute Pivot', 270);
+    await page.screenshot({ path: path.join(shots, 'phone-clock-nearly-set.png') });
+    await tapHand('MinuteNeedle', 'Minute Pivot', 0);
+    await waitForDesign('Gameplay:Puzzle:ClockPuzzle:Close');
+    await page.waitForTimeout(2000);
+    await page.screenshot({ path: path.join(shots, 'phone-clock-solved.png') });
+    const events = (await design()).filter((n) => n.startsWith('Gameplay:Puzzle:'));
+    assert.deepEqual(events, ['Gameplay:Puzzle:ClockPuzzle:Start', 'Gameplay:Puzzle:ClockPuzzle:Complete',
+                              'Gameplay:Puzzle:ClockPuzzle:Close']);
+    const saved = await page.evaluate(() => JSON.parse(localStorage.getItem('vitrak.prefs')).values.Puzzle.value);
+    assert.equal(saved, 1, 'the saved step is 1');
+
+    // The cloth has fallen: through the mirror.
+    await walkTo('Mirror', 1.6);
+    await lookAt('Mirror');
+    await tapButton('SceneSwitch');
+    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/BaseScene/mirrorworld'), null, { timeout: 60000 });
+    await page.waitForTimeout(6000);
+    await page.screenshot({ path: path.join(shots, 'phone-mirror-world.png') });
+    assert.deepEqual(problems, []);
+  });
+});

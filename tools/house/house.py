@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scenekit import Comp, Emitter, Euler, Instance, Local, Obj, call, ref, registered_types, write_json  # noqa: E402
+import puzzles  # noqa: E402
 import pursuer  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -279,7 +280,7 @@ def player_prefab():
     hand = Obj("Hand", pos=[0.24, -0.26, 0.5])
     camera.child(hand)
     camera.add(Comp("Camera", {"fieldOfView": 62, "nearClipPlane": 0.05, "farClipPlane": 40,
-                               "cullingMask": [0, 1, 2, 4, 8, 9, 10], "backgroundColor": [0, 0, 0, 1]}))
+                               "cullingMask": puzzles.PLAYER_VIEW_MASK, "backgroundColor": [0, 0, 0, 1]}))
     camera.add(Comp("AudioListener"))
     camera.add(Comp("FilmGrain", {"grainStrength": 0.07, "vignetteStrength": 0.5}))
     pursuer.camera_components(camera)
@@ -318,6 +319,7 @@ class House:
         self.roots = []
         self.items = {}
         self.named = {}
+        self.kit = sys.modules[__name__]  # the building blocks, for the puzzle builders
 
     def add(self, obj):
         self.roots.append(obj)
@@ -405,8 +407,8 @@ class House:
         g.child(visual("Standing Lamp Shade", [-6.0, 1.55, 1.0], [0.45, 0.15, 0.45], p["lampShade"],
                        mesh="Cylinder", static=True))
         g.child(self.living_room_cabinet())
-        g.child(self.clock())
         g.child(self.big_mirror())
+        g.child(puzzles.clock(self))
         self.add(g)
 
     def living_room_cabinet(self):
@@ -425,24 +427,9 @@ class House:
         cab.child(hinge)
         cab.rot = [0, 180, 0]
         self.named["PuzzleDoor"] = door
-        return cab
-
-    def clock(self):
-        """The clock on the north wall. The clock puzzle's handler joins it with the puzzle work."""
-        p = self.p
-        clock = Obj("Clock", pos=[-9, 1.8, 9.86], layer=INTERACTABLE)
-        clock.add(Comp("BoxCollider", {"size": [0.56, 0.56, 0.14]}))
-        clock.add(Comp("AudioSource", {"clip": "generated/ClockSound", "loop": True, "playOnAwake": True,
-                                       "volume": 0.5, "spatialBlend": 1, "minDistance": 1, "maxDistance": 9}))
-        clock.child(visual("Case", [0, 0, 0], [0.56, 0.56, 0.12], p["darkWood"]))
-        clock.child(visual("Face", [0, 0, -0.065], [0.46, 0.01, 0.46], p["paper"], mesh="Cylinder", rot=[90, 0, 0]))
-        hour = clock.child(Obj("HourNeedle", pos=[0, 0, -0.075]))
-        hour.child(visual("Hand", [0, 0.07, 0], [0.025, 0.14, 0.005], mat("#161616")))
-        minute = clock.child(Obj("MinuteNeedle", pos=[0, 0, -0.08], rot=[0, 0, 120]))
-        minute.child(visual("Hand", [0, 0.1, 0], [0.016, 0.2, 0.005], mat("#161616")))
         if self.mirror:
-            clock.comps = [c for c in clock.comps if c.type != "AudioSource"]
-        return clock
+            puzzles.disc_lock(self, cab, hinge, door)
+        return cab
 
     def big_mirror(self):
         """The tall mirror on the west wall: the crossing. The real one hangs under a cloth until the clock
@@ -465,12 +452,7 @@ class House:
                             "depth": -5}),
             Comp("CameraTarget", {"texture": "MirrorReveal", "width": 128, "height": 128})]))
         if not self.mirror:
-            # The cloth's collider is what keeps the view ray off the glass. It stays off until the clock
-            # step exists to take the cloth away again (its scene lists switch both), so the crossing is
-            # not a dead end meanwhile.
-            cloth = holder.child(box("MirrorCloth", [0, 0.02, -0.06], [1.3, 2.1, 0.04], p["cloth"], static=False))
-            cloth.comp("BoxCollider").enabled = False
-            self.named["MirrorCloth"] = cloth
+            puzzles.mirror_cloth(self, holder)
         else:
             holder.child(self.paint_slot("MirrorSlot MainRoom", "MainRoom", [0, -1.1, -0.08], [0.5, 0.12, 0.06],
                                          cloth_rise=1.1, cloth_size=(1.02, 1.92)))
@@ -485,11 +467,12 @@ class House:
         g.child(box("Headboard", [5.5, 0.7, 11.55], [1.7, 1.0, 0.08], p["darkWood"]))
         g.child(Instance("World/Wardrobe", "Wardrobe", pos=[1.0, 0, 11.55], rot=[0, 180, 0]))
         g.child(self.bedside_drawer())
+        if self.mirror:
+            g.child(puzzles.shadow_puzzle(self))
         stand = g.child(self.lamp_stand())
         g.child(visual("Bedside Lamp Shade", [6.75, 0.9, 11.35], [0.22, 0.1, 0.22], p["lampShade"], mesh="Cylinder",
                        static=True))
         if self.mirror:
-            g.child(self.shadow_puzzle())
             g.child(self.small_mirror("BedRoom Mirror", "BedRoom", [7.9, 1.4, 8.0], [0, 90, 0]))
         del stand
         self.add(g)
@@ -501,30 +484,21 @@ class House:
         stand.child(box("Stand Pole", [0, 0.55, 0], [0.06, 0.55, 0.06], p["metal"], mesh="Cylinder"))
         stand.child(box("Stand Top", [0, 1.12, 0], [0.3, 0.04, 0.3], p["darkWood"]))
         if self.mirror:
-            placed = stand.child(Obj("Placed Torch", pos=[0, 1.19, 0], rot=[10, -35, 0], active=False))
+            # Aimed at the small mirror on the table by the wall.
+            placed = stand.child(Obj("Placed Torch", pos=[0, 1.19, 0], rot=[10.5, 12.8, 0], active=False))
             placed.child(visual("Body", [0, 0, 0], [0.06, 0.13, 0.06], p["metal"], mesh="Cylinder", rot=[90, 0, 0]))
             placed.child(Obj("Beam", pos=[0, 0, 0.14], comps=[Comp("Light", {
                 "type": "Spot", "color": [1.0, 0.93, 0.8, 1], "intensity": 2.6, "range": 9, "spotAngle": 32})]))
             slot = stand.child(Obj("TorchPlacer", pos=[0, 1.2, 0], layer=INTERACTABLE))
             slot.add(Comp("BoxCollider", {"size": [0.32, 0.16, 0.32]}))
             slot.add(Comp("ItemPlacer", {
-                "DependentItem": "Torch", "objectsToEnable": [ref(placed)], "objectsEnableTime": [0.3],
+                "DependentItem": "Torch", "objectsToEnable": [ref(placed), ref(self.named["ShadowPuzzle"])],
+                "objectsEnableTime": [0.3, 0.3],
                 "objectsToDisable": [ref(slot)], "objectsDisableTime": [0.3],
                 "itemToolTip": "Something could stand on this lamp stand."}))
             self.named["TorchPlacer"] = slot
+            self.named["PlacedTorch"] = placed
         return stand
-
-    def shadow_puzzle(self):
-        """The small turnable mirror the torch lights; its puzzle handler joins it with the puzzle work."""
-        p = self.p
-        sp = Obj("ShadowPuzzle", pos=[7.55, 1.2, 7.4], rot=[0, 90, 0], layer=INTERACTABLE)
-        sp.add(Comp("BoxCollider", {"size": [0.36, 0.46, 0.06]}))
-        sp.child(visual("Frame", [0, 0, 0.01], [0.36, 0.46, 0.03], p["darkWood"]))
-        sp.child(visual("Glass", [0, 0, -0.01], [0.3, 0.4, 1], p["glass"], mesh="Quad"))
-        # Where the turned mirror throws the key's shadow on the wall once the puzzle is solved.
-        shadow = Obj("Key Shadow", pos=[7.9, 1.5, 6.0], rot=[0, 90, 0], active=False)
-        shadow.child(visual("Shadow", [0, 0, 0], [0.5, 0.25, 1], mat("#050505", unlit=True), mesh="Quad"))
-        return Obj("Shadow Puzzle Corner", children=[sp, shadow])
 
     def bedside_drawer(self):
         """The bedside table: one drawer holding the note with the clock's time and the red paint."""
@@ -540,9 +514,7 @@ class House:
         drawer.child(visual("Bottom", [0, -0.065, 0], [0.42, 0.01, 0.4], p["wood"]))
         drawer.child(visual("Side L", [-0.21, 0, 0], [0.01, 0.12, 0.4], p["wood"]))
         drawer.child(visual("Side R", [0.21, 0, 0], [0.01, 0.12, 0.4], p["wood"]))
-        note = drawer.child(Obj("Note", pos=[-0.09, -0.055, 0.02], rot=[0, 12, 0]))
-        note.child(visual("Paper", [0, 0, 0], [0.15, 0.004, 0.2], p["paper"]))
-        note.child(visual("Clock Face", [0, 0.003, 0.02], [0.09, 0.001, 0.09], mat("#2A2A2A"), mesh="Cylinder"))
+        drawer.child(puzzles.note(self))
         if not self.mirror:
             self.items["RedPaint"] = drawer.child(self.item("RedPaint", [0.1, -0.02, 0.04]))
         table.add(Comp("InteractableDrawer", {"door": [ref(drawer)], "doorOpenValue": [Local([0, 0.4, 0.32])],
@@ -618,7 +590,7 @@ class House:
         slot.add(Comp("BoxCollider", {"size": size}))
         slot.child(visual("Empty", [0, 0, 0], size, p["darkWood"]))
         cloths = []
-        for kind, mark in (("RedPaint", 0), ("BluePaint", 90), ("YellowPaint", 180)):
+        for kind, mark in (("RedPaint", 0), ("BluePaint", 0), ("YellowPaint", 270)):
             # Cloths hang over the glass (visual only, so the view ray still reaches the mirror).
             cloth = slot.child(Obj(f"{kind} Cloth", pos=[0, cloth_rise, -0.01], active=False))
             cloth.child(visual("Cloth", [0, 0, 0], [cloth_size[0], cloth_size[1], 0.01],
@@ -723,6 +695,7 @@ class House:
             "mirrorEffectCamera": ref(n["mirrorEffectCamera"], "Camera"),
             "PuzzleDoor": ref(n["PuzzleDoor"]) if self.mirror else None,
             "IntroScene": ref(intro) if intro else None,
+            "hintManager": ref(n["hintManager"], "HintManager"),
         }
         if cage:
             fields["CageDoorAnim"] = ref(cage["door"], "Animator")
@@ -762,38 +735,6 @@ class House:
         self.add(intro)
         return intro
 
-    def cage(self):
-        """The cage in the living room that holds the brother behind a lock of three rings."""
-        p = self.p
-        cage = Obj("Cage", pos=[-7.0, 0, 8.4])
-        cage.child(box("Cage Base", [0, 0.05, 0], [1.4, 0.1, 1.4], p["metal"]))
-        cage.child(box("Cage Roof", [0, 1.95, 0], [1.4, 0.06, 1.4], p["metal"]))
-        for i in range(6):
-            x = -0.6 + 0.24 * i
-            for z in (-0.65, 0.65):
-                cage.child(box(f"Bar {i} {'S' if z < 0 else 'N'}", [x, 1.0, z], [0.035, 0.95, 0.035], p["metal"],
-                               mesh="Cylinder"))
-        for j in range(5):
-            cage.child(box(f"Bar W {j}", [-0.65, 1.0, -0.45 + 0.225 * j], [0.035, 0.95, 0.035], p["metal"],
-                           mesh="Cylinder"))
-        door = cage.child(Obj("CageDoor", pos=[0.65, 0, -0.65]))
-        for j in range(5):
-            door.child(box(f"Door Bar {j}", [0, 1.0, 0.2 + 0.225 * j], [0.035, 0.95, 0.035], p["metal"],
-                           mesh="Cylinder", static=False))
-        door.add(Comp("Animator", {"controller": "resources/Animations/CageDoor.json"}, enabled=False))
-        door.add(Comp("AudioSource", {"clip": "generated/CabinateSound", "spatialBlend": 1, "minDistance": 1,
-                                      "maxDistance": 10}, enabled=False))
-        dial = cage.child(Obj("Dial Lock", pos=[0.7, 1.1, 0.0], rot=[0, 90, 0], layer=INTERACTABLE))
-        dial.add(Comp("BoxCollider", {"size": [0.36, 0.36, 0.08]}))
-        for k, r in enumerate((0.17, 0.12, 0.07)):
-            dial.child(visual(f"Ring {k + 1}", [0, 0, -0.01 * k], [r * 2, 0.02, r * 2],
-                              mat(["#8E1B1B", "#1E3F8E", "#B8962A"][k], "Metal", "#202020", 6.0),
-                              mesh="Cylinder", rot=[90, 0, 0]))
-        cage.child(visual("Brother", [0, 0.6, 0.1], [0.35, 0.5, 0.35], mat("#6A5A4A"), mesh="Capsule"))
-        cam = self.add(Obj("CageCam", pos=[-7.0, 1.5, 6.2], rot=[12, 0, 0], active=False, comps=[
-            Comp("Camera", {"fieldOfView": 50, "nearClipPlane": 0.05, "farClipPlane": 20, "depth": 4})]))
-        self.add(cage)
-        return {"door": door, "cam": cam}
 
     def room_volumes(self):
         """Where the pursuer counts down (the room volumes) and where lingering draws it (the puzzle spots).
@@ -810,6 +751,7 @@ class House:
 
     def build(self):
         self.environment()
+        self.named["closeupRig"] = self.add(puzzles.closeup_rig(self.kit, "Tap a hand to turn it. Set the time the note shows."))
         # The player (and its listener) comes first, so nothing starts sounding before anyone hears it.
         self.roots.append(None)
         self.shell()
@@ -825,13 +767,14 @@ class House:
         intro = None
         cage = None
         if self.mirror:
-            cage = self.cage()
+            cage = puzzles.cage(self)
             self.room_volumes()
         else:
             intro = self.intro()
             self.footprints()
             self.knock()
         fail = self.add(pursuer.fail_cinematic())
+        puzzles.guidance(self)
         self.scene_switch()
         self.controller(intro, fail, cage)
         if self.mirror:
@@ -945,6 +888,7 @@ def animations():
         "transitions": [],
     }
     out["IntroScene"] = intro_controller()
+    out["MirrorClothFall"] = puzzles.cloth_fall_animation()
     out.update(pursuer.animations())
     return out
 
