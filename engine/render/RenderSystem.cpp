@@ -37,6 +37,8 @@ void RenderSystem::setBackend(std::unique_ptr<RenderBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
 }
 
+void RenderSystem::setRenderScale(float scale) { renderScale_ = Mathf::clamp(scale, 0.25f, 1.0f); }
+
 void RenderSystem::render() {
     buildFrame();
     backend_->draw(frame_);
@@ -111,6 +113,7 @@ void RenderSystem::addCameraPasses(const Scene& scene, const Camera& camera) {
     } else {
         pass.targetWidth = frame_.width;
         pass.targetHeight = frame_.height;
+        pass.renderScale = renderScale_;
     }
     CameraMatrices m = cameraMatrices(camera, pass.targetWidth, pass.targetHeight);
     if (m.viewport[2] <= 0 || m.viewport[3] <= 0) return;
@@ -153,6 +156,7 @@ void RenderSystem::fillPass(const Scene& scene, ViewPass& pass, LayerMask mask, 
     for (const StaticBatcher::Batch& b : *scene.batches) collect.add(b);
     collect.finish();
     pass.lighting = gatherLighting(scene.lights, scene.environment, frustum, pass.eye, frame_.time);
+    assignLights(pass);
 }
 
 void RenderSystem::paintInterface() {

@@ -30,6 +30,11 @@ public:
     using Overlay = std::function<void(UiDrawList& list, int width, int height)>;
     void addOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
 
+    // The 3D views render at this fraction of the screen's pixels (0.25 to 1) and are stretched onto it;
+    // the interface always draws at full resolution.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+
     void render() override;
     void objectsDestroyed(const std::vector<GameObject*>& objects) override;
 
@@ -53,6 +58,7 @@ private:
     // Made when the World first has an interface or a crosshair to draw (it loads the font).
     std::unique_ptr<UiPainter> painter_;
     FrameDrawList frame_;
+    float renderScale_ = 1.0f;
 };
 
 } // namespace engine

@@ -24,6 +24,7 @@ void ViewCollector::push(DrawItem item, const Bounds& bounds, bool transparent) 
         return;
     }
     item.viewDepth = pass_.view.multiplyPoint3x4(bounds.center()).z;
+    item.bounds = bounds;
     item.materialKey = materialHash(*item.material);
     (transparent ? pass_.transparent : pass_.opaque).push_back(std::move(item));
 }
@@ -110,6 +111,26 @@ Lighting gatherLighting(const std::vector<const Light*>& lights, const RenderEnv
     return out;
 }
 
+namespace {
+
+bool reachesBounds(const LightData& light, const Bounds& b) {
+    Vector3 nearest = Vector3::min(Vector3::max(light.position, b.min), b.max);
+    return (nearest - light.position).sqrMagnitude() <= light.range * light.range;
+}
+
+} // namespace
+
+void assignLights(ViewPass& pass) {
+    const std::vector<LightData>& lights = pass.lighting.lights;
+    for (auto* list : {&pass.opaque, &pass.transparent})
+        for (DrawItem& item : *list) {
+            item.lightCount = 0;
+            for (std::size_t i = 0; i < lights.size() && item.lightCount < MaxLightsPerDraw; ++i)
+                if (reachesBounds(lights[i], item.bounds))
+                    item.lights[item.lightCount++] = static_cast<uint8_t>(i);
+        }
+}
+
 PostSettings postSettingsOf(const Camera& camera, int frame) {
     PostSettings p;
     if (const auto* c = camera.getComponent<ColorEffect>(); c && c->active()) {
@@ -148,7 +169,7 @@ ViewPass mirrorPass(const ViewPass& cameraPass, const PlanarMirror& mirror, cons
     pass.camera = cameraPass.camera;
     pass.target = "mirror:" + std::to_string(mirror.instanceId()) + ":" +
                   std::to_string(cameraPass.camera ? cameraPass.camera->instanceId() : 0);
-    float scale = Mathf::clamp(mirror.resolutionScale, 0.05f, 1.0f);
+    float scale = Mathf::clamp(mirror.resolutionScale, 0.05f, 1.0f) * cameraPass.renderScale;
     pass.targetWidth = std::max(1, static_cast<int>(static_cast<float>(cameraPass.viewport[2]) * scale));
     pass.targetHeight = std::max(1, static_cast<int>(static_cast<float>(cameraPass.viewport[3]) * scale));
     pass.viewport[2] = pass.targetWidth;

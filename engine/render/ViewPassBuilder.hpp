@@ -36,6 +36,10 @@ private:
 Lighting gatherLighting(const std::vector<const Light*>& lights, const RenderEnvironment* environment,
                         const Frustum& frustum, Vector3 eye, double time);
 
+// Gives every draw of the pass the (at most MaxLightsPerDraw) nearest of the pass's lights whose range
+// reaches its bounds.
+void assignLights(ViewPass& pass);
+
 // The effects on a camera's object, as one post pass applies them.
 PostSettings postSettingsOf(const Camera& camera, int frame);
 
