@@ -283,3 +283,64 @@ TEST_F(RenderSystemTest, OverlaysAddInterfaceQuadsCountedAsDraws) {
     EXPECT_EQ(f.stats.drawCalls, 1);
     EXPECT_EQ(world.system<RenderSystem>().backend().lastDrawCalls(), 1);
 }
+
+TEST_F(RenderSystemTest, EachDrawTakesTheNearestFewLightsThatReachIt) {
+    // Boxes (a unit cube each) along the view; lamps at the given places and ranges.
+    box("near", {0, 1.6f, 4});
+    box("far", {0, 1.6f, 30});
+    struct Lamp {
+        float z, range;
+    };
+    const Lamp lamps[] = {{2, 3}, {5, 1.2f}, {6, 2}, {3, 4}, {4.2f, 5}, {31, 2}, {20, 2}};
+    for (const Lamp& lamp : lamps) {
+        GameObject* go = world.createGameObject("lamp");
+        go->transform().setPosition({0, 1.6f, lamp.z});
+        go->addComponent<Light>()->range = lamp.range;
+    }
+    const ViewPass* pass = cameraPass(frame(), camera);
+    ASSERT_NE(pass, nullptr);
+    auto lightZs = [&](const std::string& name) {
+        std::vector<float> zs;
+        for (const DrawItem& d : pass->opaque)
+            if (d.source && d.source->name() == name)
+                for (int i = 0; i < d.lightCount; ++i) zs.push_back(pass->lighting.lights[d.lights[i]].position.z);
+        return zs;
+    };
+    // The lamp at 6 (range 2) stops short of the near box's far face at 4.5; five others reach it, and
+    // only the nearest four light it, nearest first by the pass's order.
+    std::vector<float> near = lightZs("near");
+    ASSERT_EQ(near.size(), static_cast<std::size_t>(MaxLightsPerDraw));
+    for (float z : near) EXPECT_NE(z, 6.0f);
+    EXPECT_EQ(lightZs("far"), std::vector<float>{31.0f}) << "the far box sees only the lamp beside it";
+}
+
+TEST_F(RenderSystemTest, TheRenderScaleReachesScreenViewsAndTheirMirrorsOnly) {
+    GameObject* texCam = world.createGameObject("Monitor Camera");
+    texCam->addComponent<Camera>();
+    texCam->addComponent<CameraTarget>();
+    GameObject* mirror = world.createGameObject("Mirror");
+    mirror->transform().setPosition({0, 1.6f, 3});
+    mirror->addComponent<MeshRenderer>()->setMesh("Quad");
+    mirror->addComponent<PlanarMirror>()->resolutionScale = 0.5f;
+    RenderSystem& render = world.system<RenderSystem>();
+    const struct {
+        float asked, used;
+    } cases[] = {{1.0f, 1.0f}, {0.6f, 0.6f}, {0.1f, 0.25f}, {3.0f, 1.0f}};
+    for (const auto& c : cases) {
+        render.setRenderScale(c.asked);
+        EXPECT_FLOAT_EQ(render.renderScale(), c.used);
+        const FrameDrawList& f = frame();
+        ASSERT_EQ(f.passes.size(), 3u) << "a texture camera, the mirror and the view";
+        for (const ViewPass& p : f.passes) {
+            if (p.kind == PassKind::Camera) {
+                EXPECT_FLOAT_EQ(p.renderScale, c.used);
+                EXPECT_EQ(p.viewport[2], 1280) << "the view keeps its screen rectangle";
+            } else if (p.kind == PassKind::Texture) {
+                EXPECT_FLOAT_EQ(p.renderScale, 1.0f);
+                EXPECT_EQ(p.targetWidth, 512);
+            } else {
+                EXPECT_EQ(p.targetWidth, static_cast<int>(1280 * 0.5f * c.used)) << "the mirror follows the view";
+            }
+        }
+    }
+}
