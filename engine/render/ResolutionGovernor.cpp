@@ -10,7 +10,8 @@ ResolutionGovernor::ResolutionGovernor(Settings settings)
 
 float ResolutionGovernor::addFrame(double ms) {
     if (!(ms >= 0) || !std::isfinite(ms)) return scale_; // a clock glitch says nothing about the load
-    sum_ += ms;
+    // One long stall (a tab coming back, a garbage collection) must not outweigh a window of frames.
+    sum_ += std::min(ms, settings_.budgetMs * 2);
     if (++frames_ < settings_.window) return scale_;
     double mean = sum_ / frames_;
     sum_ = 0;

@@ -33,6 +33,7 @@ TEST(ResolutionGovernor, FollowsTheFrameTimeBetweenItsBounds) {
         {"one window over budget drops a step", {{20, 40.0}}, 0.9f},
         {"a long overload stops at the floor", {{2000, 80.0}}, 0.5f},
         {"a single slow frame in a window is absorbed", {{19, 16.0}, {1, 30.0}, {100, 16.0}}, 1.0f},
+        {"one stall of a second in a window is absorbed", {{10, 16.7}, {1, 1000.0}, {9, 16.7}}, 1.0f},
         {"clock glitches count for nothing", {{20, -5.0}, {20, std::numeric_limits<double>::infinity()}}, 1.0f},
         {"the rate recovering climbs back once the dear scale may be tried again",
          {{20, 40.0}, {20, 40.0}, {6000, 12.0}}, 1.0f},
