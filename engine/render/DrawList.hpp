@@ -31,8 +31,8 @@ struct DrawItem {
     uint64_t materialKey = 0;
     // World-space bounds, for choosing the lights that reach the draw.
     Bounds bounds;
-    // The pass's lights (indices into its Lighting::lights) that light this draw, nearest first.
-    uint8_t lights[4] = {0, 0, 0, 0};
+    // The pass's lights (indices into its Lighting::lights) that light this draw, strongest first.
+    uint8_t lights[2] = {0, 0};
     int lightCount = 0;
     // The MeshRenderer drawn, or null for a merged static batch.
     const Component* source = nullptr;
@@ -51,7 +51,7 @@ struct LightData {
 // The point and spot lights a pass considers, and the few of them that light any one draw: a pixel never
 // evaluates more than MaxLightsPerDraw.
 inline constexpr int MaxPointLights = 8;
-inline constexpr int MaxLightsPerDraw = 4;
+inline constexpr int MaxLightsPerDraw = 2;
 
 struct Lighting {
     Color ambient{0.08f, 0.08f, 0.1f, 1.0f};

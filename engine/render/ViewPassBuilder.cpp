@@ -113,9 +113,13 @@ Lighting gatherLighting(const std::vector<const Light*>& lights, const RenderEnv
 
 namespace {
 
-bool reachesBounds(const LightData& light, const Bounds& b) {
+// How strongly a light lights the nearest point of the bounds, with the shader's falloff; 0 out of range.
+float strengthAt(const LightData& light, const Bounds& b) {
     Vector3 nearest = Vector3::min(Vector3::max(light.position, b.min), b.max);
-    return (nearest - light.position).sqrMagnitude() <= light.range * light.range;
+    float d2 = (nearest - light.position).sqrMagnitude();
+    float window = 1.0f - d2 / (light.range * light.range);
+    if (window <= 0) return 0;
+    return (light.color.r + light.color.g + light.color.b) * window * window / (1.0f + d2);
 }
 
 } // namespace
@@ -124,10 +128,24 @@ void assignLights(ViewPass& pass) {
     const std::vector<LightData>& lights = pass.lighting.lights;
     for (auto* list : {&pass.opaque, &pass.transparent})
         for (DrawItem& item : *list) {
+            float best[MaxLightsPerDraw] = {};
             item.lightCount = 0;
-            for (std::size_t i = 0; i < lights.size() && item.lightCount < MaxLightsPerDraw; ++i)
-                if (reachesBounds(lights[i], item.bounds))
-                    item.lights[item.lightCount++] = static_cast<uint8_t>(i);
+            for (std::size_t i = 0; i < lights.size(); ++i) {
+                float s = strengthAt(lights[i], item.bounds);
+                if (s <= 0) continue;
+                // Insert into the short list, strongest first.
+                int at = item.lightCount;
+                while (at > 0 && best[at - 1] < s) --at;
+                if (at >= MaxLightsPerDraw) continue;
+                int last = std::min(item.lightCount, MaxLightsPerDraw - 1);
+                for (int k = last; k > at; --k) {
+                    best[k] = best[k - 1];
+                    item.lights[k] = item.lights[k - 1];
+                }
+                best[at] = s;
+                item.lights[at] = static_cast<uint8_t>(i);
+                item.lightCount = std::min(item.lightCount + 1, MaxLightsPerDraw);
+            }
         }
 }
 

@@ -284,13 +284,16 @@ TEST_F(RenderSystemTest, OverlaysAddInterfaceQuadsCountedAsDraws) {
     EXPECT_EQ(world.system<RenderSystem>().backend().lastDrawCalls(), 1);
 }
 
-TEST_F(RenderSystemTest, EachDrawTakesTheNearestFewLightsThatReachIt) {
-    // Boxes (a unit cube each) along the view; lamps at the given places and ranges.
+TEST_F(RenderSystemTest, EachDrawTakesTheFewLightsThatLightItMost) {
+    // Boxes (a unit cube each) along the view; lamps of one colour at the given places and ranges.
     box("near", {0, 1.6f, 4});
     box("far", {0, 1.6f, 30});
+    box("dark", {6, 1.6f, 12});
     struct Lamp {
         float z, range;
     };
+    // By the near box: inside it with a wide range (strongest), half a metre off with a wide range, half a
+    // metre off with a narrow one, a metre and a half off twice; one by the far box; one out of reach.
     const Lamp lamps[] = {{2, 3}, {5, 1.2f}, {6, 2}, {3, 4}, {4.2f, 5}, {31, 2}, {20, 2}};
     for (const Lamp& lamp : lamps) {
         GameObject* go = world.createGameObject("lamp");
@@ -306,12 +309,9 @@ TEST_F(RenderSystemTest, EachDrawTakesTheNearestFewLightsThatReachIt) {
                 for (int i = 0; i < d.lightCount; ++i) zs.push_back(pass->lighting.lights[d.lights[i]].position.z);
         return zs;
     };
-    // The lamp at 6 (range 2) stops short of the near box's far face at 4.5; five others reach it, and
-    // only the nearest four light it, nearest first by the pass's order.
-    std::vector<float> near = lightZs("near");
-    ASSERT_EQ(near.size(), static_cast<std::size_t>(MaxLightsPerDraw));
-    for (float z : near) EXPECT_NE(z, 6.0f);
+    EXPECT_EQ(lightZs("near"), (std::vector<float>{4.2f, 3.0f})) << "the strongest two of the five that reach it";
     EXPECT_EQ(lightZs("far"), std::vector<float>{31.0f}) << "the far box sees only the lamp beside it";
+    EXPECT_TRUE(lightZs("dark").empty()) << "no lamp reaches the box off to the side";
 }
 
 TEST_F(RenderSystemTest, TheRenderScaleReachesScreenViewsAndTheirMirrorsOnly) {

@@ -200,13 +200,13 @@ std::string versioned(const std::string& defines, const char* body) {
 // Built programs, one per combination of features; a combination that failed to build stays null and is
 // reported once.
 template <typename P>
-P* cachedProgram(std::unordered_map<int, std::unique_ptr<P>>& cache, int key, const char* name, const char* vertex,
-                 const std::string& fragment, std::string* error) {
+P* cachedProgram(std::unordered_map<int, std::unique_ptr<P>>& cache, int key, const char* name,
+                 const std::string& vertex, const std::string& fragment, std::string* error) {
     auto it = cache.find(key);
     if (it != cache.end()) return it->second.get();
     auto program = std::make_unique<P>();
     std::string why;
-    if (!program->program.build(name, vertex, fragment.c_str(), &why)) {
+    if (!program->program.build(name, vertex.c_str(), fragment.c_str(), &why)) {
         Log::errorf("render: ", why);
         if (error) *error = why;
         program.reset();
@@ -222,12 +222,12 @@ GlesRenderBackend::SurfaceProgram* GlesRenderBackend::surfaceProgram(int key, st
     const char* flags[] = {"PATTERN", "UNLIT", "SPECULAR", "DIRECTIONAL", "FOG", "CLIP"};
     for (int bit = 0; bit < 6; ++bit)
         if (key & (4 << bit)) d += std::string("#define ") + flags[bit] + "\n";
-    return cachedProgram(surfacePrograms_, key, "surface", gl::shaders::surfaceVertex,
+    return cachedProgram(surfacePrograms_, key, "surface", versioned("", gl::shaders::surfaceVertex),
                          versioned(d, gl::shaders::surfaceFragment), error);
 }
 
 GlesRenderBackend::SurfaceProgram* GlesRenderBackend::depthProgram(int clip, std::string* error) {
-    return cachedProgram(depthPrograms_, clip, "depth", gl::shaders::surfaceVertex,
+    return cachedProgram(depthPrograms_, clip, "depth", versioned("", gl::shaders::surfaceVertex),
                          versioned(clip ? "#define CLIP\n" : "", gl::shaders::depthFragment), error);
 }
 
@@ -236,8 +236,8 @@ GlesRenderBackend::SurfaceProgram* GlesRenderBackend::postProgram(int key, std::
     const char* flags[] = {"RIPPLE", "COLOR", "GRAIN", "FADE"};
     for (int bit = 0; bit < 4; ++bit)
         if (key & (1 << bit)) d += std::string("#define ") + flags[bit] + "\n";
-    return cachedProgram(postPrograms_, key, "post", gl::shaders::postVertex, versioned(d, gl::shaders::postFragment),
-                         error);
+    return cachedProgram(postPrograms_, key, "post", gl::shaders::postVertex,
+                         versioned(d, gl::shaders::postFragment), error);
 }
 
 void GlesRenderBackend::drawPass(const ViewPass& pass, double time) {
@@ -404,6 +404,7 @@ void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const View
                                   const std::string& currentTarget) {
     SurfaceProgram* current = nullptr;
     int culling = -1;
+    GLuint bound = 0;
     for (const DrawItem& item : items) {
         if (!item.mesh || item.mesh->indices.empty()) continue;
         GLuint texture = white_;
@@ -441,7 +442,10 @@ void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const View
         setDrawLights(*sp, item);
         // WebGL refuses a draw while a sampled unit holds the texture being drawn into, even one the
         // shader would not read: the blank texture stays there unless the draw shows a picture.
-        glBindTexture(GL_TEXTURE_2D, texture);
+        if (texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            bound = texture;
+        }
         if (mode) glUniform4f(p.uniform("uTint"), linear(item.tint.r), linear(item.tint.g), linear(item.tint.b), item.tint.a);
         setMatrix(p.uniform("uModel"), item.model);
         setNormalMatrix(p.uniform("uNormalMatrix"), item.model);

@@ -3,22 +3,34 @@
 namespace engine::gl::shaders {
 
 // Both the depth pass and the shading pass place vertices with this, so their depths match exactly.
-const char* const surfaceVertex = R"(#version 300 es
+// Both the depth pass and the shading pass place vertices with this, so their depths match exactly. Built
+// with the surface's defines: fog and the directional light's diffuse share are worked out per vertex (the
+// one is smooth over any triangle, the other constant over a flat face), which saves an exponential and a
+// light per pixel.
+const char* const surfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform vec3 uEye;
+uniform float uFogDensity;
+uniform vec3 uDirectionalDirection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out float vFog;
+out float vDirectional;
 invariant gl_Position;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
+    vec3 e = uEye - world.xyz;
+    vFog = exp(-uFogDensity * uFogDensity * dot(e, e));
+    vDirectional = max(dot(normalize(vNormal), -uDirectionalDirection), 0.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -46,7 +58,7 @@ void main() {
 // Built for each combination the frame needs (GlesRenderBackend::surfaceProgram): TEXTURE_MODE 0 (the
 // material's colour and pattern), 1 (a texture on the mesh's uv) or 2 (a picture laid over the view, for
 // mirrors); PATTERN, UNLIT, SPECULAR, DIRECTIONAL, FOG and CLIP when on; LIGHTS the number of point and spot
-// lights of the draw. A feature that is off is not in the program at all, which matters where a GPU (or a
+// lights of the draw (at most two, lit per pixel with their highlights). A feature that is off is not in the program at all, which matters where a GPU (or a
 // software rasteriser) pays for both sides of a branch.
 const char* const surfaceFragment = R"(
 precision highp float;
@@ -54,6 +66,8 @@ precision highp sampler2DArray;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in float vFog;
+in float vDirectional;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uPatternColor;
@@ -62,14 +76,12 @@ uniform float uPatternScale;
 uniform float uSmoothness;
 uniform vec3 uEye;
 uniform vec3 uAmbient;
-uniform vec3 uDirectionalDirection;
 uniform vec3 uDirectionalColor;
-uniform vec4 uLightPositionRange[4];
-uniform vec4 uLightColorType[4];
-uniform vec4 uLightDirectionOuter[4];
-uniform float uLightInner[4];
+uniform vec4 uLightPositionRange[2];
+uniform vec4 uLightColorType[2];
+uniform vec4 uLightDirectionOuter[2];
+uniform float uLightInner[2];
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform vec4 uClipPlane;
 uniform sampler2D uTexture;
 uniform sampler2DArray uPatterns;
@@ -126,7 +138,7 @@ void main() {
     float specular = uSmoothness * 0.5 * p.y;
     color = uAmbient * albedo;
 #ifdef DIRECTIONAL
-    color += shade(albedo, n, v, -uDirectionalDirection, uDirectionalColor, shininess, specular);
+    color += uDirectionalColor * albedo * vDirectional;
 #endif
     for (int i = 0; i < LIGHTS; ++i) {
         vec3 toLight = uLightPositionRange[i].xyz - vWorld;
@@ -146,8 +158,7 @@ void main() {
 #endif
     // A mirror's picture already carries the fog of the whole reflected path.
 #if defined(FOG) && TEXTURE_MODE != 2
-    vec3 e = uEye - vWorld;
-    color = mix(uFogColor, color, exp(-uFogDensity * uFogDensity * dot(e, e)));
+    color = mix(uFogColor, color, vFog);
 #endif
     fragColor = vec4(sqrt(max(color, vec3(0.0))), uColor.a);
 }
