@@ -1,7 +1,9 @@
 // What the renderer costs on the CPU each frame, without a GPU: gathering, culling, sorting and batching a
-// furnished house into draw lists (the null backend), with and without a mirror in view.
+// furnished house into draw lists (the null backend), with a camera and a render-texture camera that see
+// a room or two, with and without a mirror in view, for houses of 1, 6 and 16 rooms.
 #include <benchmark/benchmark.h>
 
+#include "engine/render/CameraTarget.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PlanarMirror.hpp"
@@ -45,8 +47,13 @@ void furnish(World& world, int rooms, bool mirror) {
     }
     GameObject* cam = world.createGameObject("Main Camera");
     cam->setTag("MainCamera");
-    cam->addComponent<Camera>();
+    // A house's cameras see a room or two (the real ones end at 15 to 40 m), however big the house.
+    cam->addComponent<Camera>()->farClipPlane = 20;
     cam->transform().setPosition({0, 1.6f, -2});
+    GameObject* monitor = world.createGameObject("Monitor Camera");
+    monitor->addComponent<Camera>()->farClipPlane = 20;
+    monitor->addComponent<CameraTarget>();
+    monitor->transform().setPosition({0, 1.6f, 1});
 }
 
 void BM_RenderBuildFrame(benchmark::State& state) {
@@ -59,6 +66,8 @@ void BM_RenderBuildFrame(benchmark::State& state) {
     state.counters["drawCalls"] = render.lastFrame().stats.drawCalls;
     state.counters["renderers"] = static_cast<double>(world.findObjectsOfType<MeshRenderer>().size());
 }
-BENCHMARK(BM_RenderBuildFrame)->ArgsProduct({{1, 6}, {0, 1}})->ArgNames({"rooms", "mirror"});
+// 16 rooms against 1: with every pass culling against the frame's spatial index, the build grows with the
+// house (gathering, indexing) but each pass only with what it sees.
+BENCHMARK(BM_RenderBuildFrame)->ArgsProduct({{1, 6, 16}, {0, 1}})->ArgNames({"rooms", "mirror"});
 
 } // namespace

@@ -34,4 +34,5 @@ if [ "$bind" = 0.0.0.0 ]; then
     echo "  (a phone's browser installs it from there; offline play needs https or localhost)"
 fi
 echo "Ctrl+C stops the server."
-exec python3 -m http.server "$port" --bind "$bind" --directory "$site"
+# Precompressed files (brotli, gzip) with Content-Encoding, and revalidated caching.
+exec python3 scripts/serve-site.py "$site" --port "$port" --bind "$bind"

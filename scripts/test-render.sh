@@ -21,8 +21,9 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs" --target vitrak_web
 site=build/web/apps/web/site
 for f in vitrak.wasm vitrak.js vitrak.data; do
-    printf '  %-12s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9c "$site/$f" | wc -c)"
+    printf '  %-12s %8d bytes, %8d gzipped, %8d brotli\n' "$f" "$(stat -c %s "$site/$f")" "$(stat -c %s "$site/$f.gz")" \
+        "$(stat -c %s "$site/$f.br" 2>/dev/null || echo 0)"
 done
 
 echo "== browser tests (Playwright, headless Chromium)"
-(cd tests/web && npm ci --no-audit --no-fund >/dev/null && VITRAK_WEB_SITE="$PWD/../../$site" node --test --test-concurrency=1 web.test.mjs)
+(cd tests/web && npm ci --no-audit --no-fund >/dev/null && VITRAK_WEB_SITE="$PWD/../../$site" node --test --test-concurrency=1 web.test.mjs serve.test.mjs)

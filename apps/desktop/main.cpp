@@ -18,6 +18,7 @@
 #include "engine/platform/Application.hpp"
 #include "engine/render/Picture.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/render/ResolutionGovernor.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -36,6 +37,7 @@ struct Options {
     std::string screenshot;
     std::string dataDir;
     bool stats = false;
+    float renderScale = 0; // 0: adapt to the measured frame time
 };
 
 const char* const usageText =
@@ -49,6 +51,9 @@ const char* const usageText =
     "  --screenshot FILE    with --frames: write the last frame to FILE as PNG\n"
     "  --hidden             no visible window (with --frames, for measurements)\n"
     "  --data DIR           preferences folder (default ~/.local/share/vitrak)\n"
+    "  --render-scale S     draw the 3D view at S (0.25 to 1) of the window's pixels, or \"auto\" (the\n"
+    "                       default) to adapt between 0.5 and 1 to hold the frame rate; the interface\n"
+    "                       always draws at full resolution\n"
     "  --stats              print frame times and draw calls at exit\n";
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -89,6 +94,15 @@ Options parse(int argc, char** argv) {
         else if (a == "--hidden") o.window.visible = false;
         else if (a == "--data") o.dataDir = value();
         else if (a == "--stats") o.stats = true;
+        else if (a == "--render-scale") {
+            std::string v = value();
+            if (v != "auto") {
+                char* end = nullptr;
+                o.renderScale = std::strtof(v.c_str(), &end);
+                if (v.empty() || *end != '\0' || !(o.renderScale >= 0.25f && o.renderScale <= 1.0f))
+                    usageError("--render-scale needs a number from 0.25 to 1, or auto");
+            }
+        }
         else if (a == "--help" || a == "-h") {
             std::fputs(usageText, stdout);
             std::exit(0);
@@ -114,10 +128,11 @@ void addDemoViewer(const std::string& scene) {
 // Whole-frame times (simulation, drawing and the swap), after the first frames of shader and upload work.
 class FrameStats {
 public:
-    void add(double ms, int drawCalls) {
+    void add(double ms, int drawCalls, float scale) {
         if (++seen_ <= 10) return;
         times_.push_back(ms);
         drawCalls_ = drawCalls;
+        scale_ = scale;
     }
     void print() const {
         if (times_.empty()) return;
@@ -125,14 +140,15 @@ public:
         std::sort(sorted.begin(), sorted.end());
         double sum = 0;
         for (double t : sorted) sum += t;
-        std::printf("frames %zu, mean %.2f ms, median %.2f ms, p95 %.2f ms, draw calls %d\n", sorted.size(),
-                    sum / static_cast<double>(sorted.size()), sorted[sorted.size() / 2],
-                    sorted[sorted.size() * 95 / 100], drawCalls_);
+        std::printf("frames %zu, mean %.2f ms, median %.2f ms, p95 %.2f ms, draw calls %d, render scale %.2f\n",
+                    sorted.size(), sum / static_cast<double>(sorted.size()), sorted[sorted.size() / 2],
+                    sorted[sorted.size() * 95 / 100], drawCalls_, static_cast<double>(scale_));
     }
 
 private:
     int seen_ = 0;
     int drawCalls_ = 0;
+    float scale_ = 1;
     std::vector<double> times_;
 };
 
@@ -175,12 +191,16 @@ int run(const Options& o) {
 
     FrameLimiter limiter(o.maxFps);
     FrameStats stats;
+    engine::RenderSystem& render = world.system<engine::RenderSystem>();
+    engine::ResolutionGovernor governor;
+    render.setRenderScale(o.renderScale > 0 ? o.renderScale : governor.scale());
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !window.shouldClose() && !engine::Application::isQuitRequested(); ++frame) {
         window.pollEvents();
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
+        if (frame > 0 && o.renderScale == 0) render.setRenderScale(governor.addFrame(dt * 1000.0));
         world.step(frame == 0 ? 1.0f / 60 : dt);
         if (frame == 0) addDemoViewer(o.scene);
         if (o.frames && frame + 1 >= o.frames) {
@@ -194,7 +214,7 @@ int run(const Options& o) {
         }
         window.swapBuffers();
         stats.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count(),
-                  world.system<engine::RenderSystem>().lastFrame().stats.drawCalls);
+                  render.lastFrame().stats.drawCalls, render.renderScale());
         limiter.wait();
     }
     if (o.stats) stats.print();

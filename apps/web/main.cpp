@@ -21,6 +21,7 @@
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Trace.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/render/ResolutionGovernor.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/Content.hpp"
@@ -42,6 +43,9 @@ struct App {
     int frame = 0;
     bool backPressed = false;
     double stepMsTotal = 0;
+    // The 3D view's share of the canvas's pixels (the canvas has CSS pixels x min(device scale, 2)).
+    engine::ResolutionGovernor governor;
+    double frameMsRecent = 0; // the time between frames, smoothed over about half a second
 };
 App app;
 
@@ -63,9 +67,12 @@ std::string sceneFromAddress() {
 }
 
 // The page's stats, read by the browser tests and the frame-time measurement.
-EM_JS(void, vitrakReportStats, (int frames, double stepMsMean, int width, int height, int drawCalls, float cameraYaw), {
+EM_JS(void, vitrakReportStats, (int frames, double stepMsMean, int width, int height, int drawCalls, float cameraYaw,
+                                float renderScale, double frameMs), {
     const s = window.vitrakStats || (window.vitrakStats = {});
     s.frames = frames;
+    s.renderScale = renderScale;
+    s.frameMs = frameMs;
     s.cameraYaw = cameraYaw;
     s.stepMsMean = stepMsMean;
     s.width = width;
@@ -115,7 +122,8 @@ void reportFrame(double stepMs) {
     engine::Camera* cam = engine::Camera::main();
     vitrakReportStats(app.frame, app.stepMsTotal / app.frame, app.world->screenWidth(), app.world->screenHeight(),
                       app.world->system<engine::RenderSystem>().lastFrame().stats.drawCalls,
-                      cam ? cam->transform().eulerAngles().y : 0.0f);
+                      cam ? cam->transform().eulerAngles().y : 0.0f,
+                      app.world->system<engine::RenderSystem>().renderScale(), app.frameMsRecent);
 }
 
 // The addresses the game opens (policy pages, the store listing) go to a new tab that cannot reach back
@@ -149,6 +157,11 @@ void frame() {
 void step() {
     double now = emscripten_get_now();
     float dt = app.lastFrame > 0 ? static_cast<float>((now - app.lastFrame) / 1000.0) : 1.0f / 60;
+    if (app.lastFrame > 0) {
+        double ms = now - app.lastFrame;
+        app.frameMsRecent = app.frameMsRecent > 0 ? app.frameMsRecent * 0.97 + ms * 0.03 : ms;
+        app.world->system<engine::RenderSystem>().setRenderScale(app.governor.addFrame(ms));
+    }
     app.lastFrame = now;
     auto& input = app.world->system<engine::InputSystem>();
     if (app.backPressed) {

@@ -3,8 +3,13 @@
 //
 // Samples are interleaved floats, nominally in -1..1, mono or stereo, at the clip's own rate; backends
 // convert and resample. Clips are immutable once made and shared between every source playing them.
+// A generated clip may be made deferred: its samples are computed (once, thread-safely) the first time
+// anything asks about them, so a game can name dozens of synthesised sounds without paying for them at start.
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,22 +23,37 @@ public:
     // sample count that is not a whole number of frames: those are programming errors, not bad files.
     AudioClip(std::string name, std::vector<float> samples, int channels, int frequency);
 
+    struct Samples {
+        std::vector<float> samples;
+        int channels = 1;
+        int frequency = 44100;
+    };
+    // A deferred clip: `make` runs the first time the samples, their count or their format are asked for,
+    // with the same checks as above (a failing check throws then, and the next question tries again).
+    AudioClip(std::string name, std::function<Samples()> make);
+
     // The path it was loaded from, or the name it was registered under.
     const std::string& name() const { return name_; }
-    int channels() const { return channels_; }
+    int channels() const { return made().channels; }
     // Sample frames per second.
-    int frequency() const { return frequency_; }
+    int frequency() const { return made().frequency; }
     // Sample frames (one value per channel each).
-    std::size_t frameCount() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+    std::size_t frameCount() const { return made().samples.size() / static_cast<std::size_t>(made().channels); }
     // Seconds at pitch 1.
-    double length() const { return static_cast<double>(frameCount()) / frequency_; }
-    const std::vector<float>& samples() const { return samples_; }
+    double length() const { return static_cast<double>(frameCount()) / made().frequency; }
+    const std::vector<float>& samples() const { return made().samples; }
+    // False for a deferred clip whose samples have not been made yet.
+    bool isMade() const;
 
 private:
+    const Samples& made() const;
+    static void check(const std::string& name, const Samples& s);
+
     std::string name_;
-    std::vector<float> samples_;
-    int channels_;
-    int frequency_;
+    mutable Samples data_;
+    mutable std::function<Samples()> make_;
+    mutable std::once_flag once_;
+    mutable std::atomic<bool> made_{false};
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

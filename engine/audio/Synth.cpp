@@ -173,4 +173,11 @@ AudioClipPtr Buffer::toClip(std::string name) const {
     return std::make_shared<const AudioClip>(std::move(name), samples_, 1, frequency_);
 }
 
+AudioClipPtr Buffer::deferredClip(std::string name, std::function<Buffer()> recipe) {
+    return std::make_shared<const AudioClip>(std::move(name), [recipe = std::move(recipe)] {
+        Buffer b = recipe();
+        return AudioClip::Samples{std::move(b.samples_), 1, b.frequency_};
+    });
+}
+
 } // namespace engine::synth

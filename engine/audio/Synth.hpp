@@ -9,6 +9,7 @@
 //   AudioClipCache::add(beat.normalize().toClip("heartbeat"));
 #include <cstdint>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "engine/audio/AudioClip.hpp"
@@ -86,6 +87,8 @@ public:
 
     float peak() const;
     AudioClipPtr toClip(std::string name) const;
+    // A clip whose samples come from `recipe` the first time they are needed.
+    static AudioClipPtr deferredClip(std::string name, std::function<Buffer()> recipe);
 
 private:
     std::size_t index(float seconds) const;

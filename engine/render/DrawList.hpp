@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Color.hpp"
+#include "engine/render/Frustum.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/UiDrawList.hpp"
@@ -28,6 +29,11 @@ struct DrawItem {
     int layer = 0;
     float viewDepth = 0; // distance along the view axis of the bounds' centre
     uint64_t materialKey = 0;
+    // World-space bounds, for choosing the lights that reach the draw.
+    Bounds bounds;
+    // The pass's lights (indices into its Lighting::lights) that light this draw, strongest first.
+    uint8_t lights[2] = {0, 0};
+    int lightCount = 0;
     // The MeshRenderer drawn, or null for a merged static batch.
     const Component* source = nullptr;
 };
@@ -42,7 +48,10 @@ struct LightData {
     float cosInner = -1;
 };
 
+// The point and spot lights a pass considers, and the few of them that light any one draw: a pixel never
+// evaluates more than MaxLightsPerDraw.
 inline constexpr int MaxPointLights = 8;
+inline constexpr int MaxLightsPerDraw = 2;
 
 struct Lighting {
     Color ambient{0.08f, 0.08f, 0.1f, 1.0f};
@@ -91,6 +100,9 @@ struct ViewPass {
     // Fragments with dot(plane.xyz, p) + plane.w < 0 are dropped (behind a mirror).
     bool hasClipPlane = false;
     Vector4 clipPlane;
+    // Screen views render at this share of their viewport's pixels, stretched onto the screen by the post
+    // pass (1: full resolution). Texture and mirror passes draw at their own size.
+    float renderScale = 1.0f;
     std::vector<DrawItem> opaque;      // by material, then front to back
     std::vector<DrawItem> transparent; // back to front
     Lighting lighting;

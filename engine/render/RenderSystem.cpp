@@ -12,6 +12,7 @@
 #include "engine/render/PostEffects.hpp"
 #include "engine/render/RenderEnvironment.hpp"
 #include "engine/render/RenderTypes.hpp"
+#include "engine/render/SpatialIndex.hpp"
 #include "engine/render/UiPainter.hpp"
 #include "engine/render/ViewPassBuilder.hpp"
 #include "engine/scene/Camera.hpp"
@@ -25,6 +26,8 @@ struct RenderSystem::Scene {
     std::vector<const Light*> lights;
     const RenderEnvironment* environment = nullptr;
     const std::vector<StaticBatcher::Batch>* batches = nullptr;
+    // Renderers (ids below renderers.size()) and batches (the rest), for every pass to cull against.
+    SpatialIndex index;
 };
 
 RenderSystem::RenderSystem(World& world) : WorldSystem(world), backend_(std::make_unique<NullRenderBackend>()) {
@@ -36,6 +39,8 @@ RenderSystem::~RenderSystem() = default;
 void RenderSystem::setBackend(std::unique_ptr<RenderBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
 }
+
+void RenderSystem::setRenderScale(float scale) { renderScale_ = Mathf::clamp(scale, 0.25f, 1.0f); }
 
 void RenderSystem::render() {
     buildFrame();
@@ -63,6 +68,13 @@ void RenderSystem::gather(Scene& scene) {
         (batchable ? statics : scene.renderers).push_back(r);
     }
     scene.batches = &batcher_.update(statics);
+    std::vector<SpatialIndex::Entry> entries;
+    entries.reserve(scene.renderers.size() + scene.batches->size());
+    for (const MeshRenderer* r : scene.renderers)
+        entries.push_back({r->worldBounds(), r->gameObject().layer(), static_cast<uint32_t>(entries.size())});
+    for (const StaticBatcher::Batch& b : *scene.batches)
+        entries.push_back({b.bounds, b.layer, static_cast<uint32_t>(entries.size())});
+    scene.index.build(std::move(entries));
     for (const Light* l : world_.findObjectsOfType<Light>())
         if (l->isActiveAndEnabled()) scene.lights.push_back(l);
     for (const RenderEnvironment* e : world_.findObjectsOfType<RenderEnvironment>())
@@ -112,6 +124,7 @@ void RenderSystem::addCameraPasses(const Scene& scene, const Camera& camera) {
     } else {
         pass.targetWidth = frame_.width;
         pass.targetHeight = frame_.height;
+        pass.renderScale = renderScale_;
     }
     CameraMatrices m = cameraMatrices(camera, pass.targetWidth, pass.targetHeight);
     if (m.viewport[2] <= 0 || m.viewport[3] <= 0) return;
@@ -160,13 +173,21 @@ void RenderSystem::addMirrorPasses(const Scene& scene, const Camera& camera, Vie
 void RenderSystem::fillPass(const Scene& scene, ViewPass& pass, LayerMask mask, const PlanarMirror* skip) const {
     Frustum frustum = Frustum::fromMatrix(pass.viewProjection);
     ViewCollector collect(pass, frustum, mask);
-    for (const MeshRenderer* r : scene.renderers) {
-        if (skip && r->getComponent<PlanarMirror>() == skip) continue;
-        collect.add(*r);
+    std::vector<uint32_t> seen;
+    scene.index.query(frustum, mask.value, seen, &pass.culled);
+    const std::size_t renderers = scene.renderers.size();
+    for (uint32_t id : seen) {
+        if (id < renderers) {
+            const MeshRenderer* r = scene.renderers[id];
+            if (skip && r->getComponent<PlanarMirror>() == skip) continue;
+            collect.add(*r);
+        } else {
+            collect.add((*scene.batches)[id - renderers]);
+        }
     }
-    for (const StaticBatcher::Batch& b : *scene.batches) collect.add(b);
     collect.finish();
     pass.lighting = gatherLighting(scene.lights, scene.environment, frustum, pass.eye, frame_.time);
+    assignLights(pass);
 }
 
 void RenderSystem::paintInterface() {

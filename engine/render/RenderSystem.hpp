@@ -31,6 +31,11 @@ public:
     using Overlay = std::function<void(UiDrawList& list, int width, int height)>;
     void addOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
 
+    // The 3D views render at this fraction of the screen's pixels (0.25 to 1) and are stretched onto it;
+    // the interface always draws at full resolution.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+
     void render() override;
     void objectsDestroyed(const std::vector<GameObject*>& objects) override;
 
@@ -57,6 +62,7 @@ private:
     std::unique_ptr<UiPainter> painter_;
     FrameDrawList frame_;
     const ColorEffect* carriedColor_ = nullptr; // during buildFrame
+    float renderScale_ = 1.0f;
 };
 
 } // namespace engine

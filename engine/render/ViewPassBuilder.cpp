@@ -24,6 +24,7 @@ void ViewCollector::push(DrawItem item, const Bounds& bounds, bool transparent) 
         return;
     }
     item.viewDepth = pass_.view.multiplyPoint3x4(bounds.center()).z;
+    item.bounds = bounds;
     item.materialKey = materialHash(*item.material);
     (transparent ? pass_.transparent : pass_.opaque).push_back(std::move(item));
 }
@@ -119,6 +120,44 @@ void applyColorEffect(const ColorEffect& c, PostSettings& p) {
     p.colorTint = c.tint;
 }
 
+namespace {
+
+// How strongly a light lights the nearest point of the bounds, with the shader's falloff; 0 out of range.
+float strengthAt(const LightData& light, const Bounds& b) {
+    Vector3 nearest = Vector3::min(Vector3::max(light.position, b.min), b.max);
+    float d2 = (nearest - light.position).sqrMagnitude();
+    float window = 1.0f - d2 / (light.range * light.range);
+    if (window <= 0) return 0;
+    return (light.color.r + light.color.g + light.color.b) * window * window / (1.0f + d2);
+}
+
+} // namespace
+
+void assignLights(ViewPass& pass) {
+    const std::vector<LightData>& lights = pass.lighting.lights;
+    for (auto* list : {&pass.opaque, &pass.transparent})
+        for (DrawItem& item : *list) {
+            float best[MaxLightsPerDraw] = {};
+            item.lightCount = 0;
+            for (std::size_t i = 0; i < lights.size(); ++i) {
+                float s = strengthAt(lights[i], item.bounds);
+                if (s <= 0) continue;
+                // Insert into the short list, strongest first.
+                int at = item.lightCount;
+                while (at > 0 && best[at - 1] < s) --at;
+                if (at >= MaxLightsPerDraw) continue;
+                int last = std::min(item.lightCount, MaxLightsPerDraw - 1);
+                for (int k = last; k > at; --k) {
+                    best[k] = best[k - 1];
+                    item.lights[k] = item.lights[k - 1];
+                }
+                best[at] = s;
+                item.lights[at] = static_cast<uint8_t>(i);
+                item.lightCount = std::min(item.lightCount + 1, MaxLightsPerDraw);
+            }
+        }
+}
+
 PostSettings postSettingsOf(const Camera& camera, int frame) {
     PostSettings p;
     if (const auto* c = camera.getComponent<ColorEffect>(); c && c->active()) applyColorEffect(*c, p);
@@ -151,7 +190,7 @@ ViewPass mirrorPass(const ViewPass& cameraPass, const PlanarMirror& mirror, cons
     pass.camera = cameraPass.camera;
     pass.target = "mirror:" + std::to_string(mirror.instanceId()) + ":" +
                   std::to_string(cameraPass.camera ? cameraPass.camera->instanceId() : 0);
-    float scale = Mathf::clamp(mirror.resolutionScale, 0.05f, 1.0f);
+    float scale = Mathf::clamp(mirror.resolutionScale, 0.05f, 1.0f) * cameraPass.renderScale;
     pass.targetWidth = std::max(1, static_cast<int>(static_cast<float>(cameraPass.viewport[2]) * scale));
     pass.targetHeight = std::max(1, static_cast<int>(static_cast<float>(cameraPass.viewport[3]) * scale));
     pass.viewport[2] = pass.targetWidth;

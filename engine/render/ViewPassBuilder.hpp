@@ -37,6 +37,10 @@ private:
 Lighting gatherLighting(const std::vector<const Light*>& lights, const RenderEnvironment* environment,
                         const Frustum& frustum, Vector3 eye, double time);
 
+// Gives every draw of the pass the (at most MaxLightsPerDraw) of the pass's lights that light its bounds
+// most, strongest first; a light whose range does not reach the bounds is never one of them.
+void assignLights(ViewPass& pass);
+
 // The effects on a camera's object, as one post pass applies them.
 PostSettings postSettingsOf(const Camera& camera, int frame);
 // Puts a colour effect's settings into a pass's post settings.

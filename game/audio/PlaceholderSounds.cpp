@@ -222,13 +222,14 @@ const std::vector<Recipe>& otherRecipes() {
     return recipes;
 }
 
-// Clips are immutable, so one made earlier in the process serves again once the clip cache has been
-// emptied (every test starts that way) instead of being synthesised anew.
+// Each clip is synthesised the first time something plays or measures it, not at start: a run that never
+// hears a sound never pays for it. Clips are immutable, so one made earlier in the process serves again
+// once the clip cache has been emptied (every test starts that way) instead of being synthesised anew.
 void addIfMissing(const std::string& clipName, const std::function<Buffer()>& recipe) {
     static std::map<std::string, engine::AudioClipPtr> made;
     if (engine::AudioClipCache::find(clipName)) return;
     engine::AudioClipPtr& clip = made[clipName];
-    if (!clip) clip = recipe().toClip(clipName);
+    if (!clip) clip = Buffer::deferredClip(clipName, recipe);
     engine::AudioClipCache::add(clip);
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/Synth.hpp"
 #include "engine/audio/SynthRecipes.hpp"
@@ -178,3 +182,38 @@ TEST(AudioSynthTest, RecipesSoundWhereTheyShould) {
 }
 
 } // namespace
+
+TEST(AudioClipDeferred, MakesItsSamplesOnceWhenFirstAskedFromAnyThread) {
+    std::atomic<int> makes{0};
+    auto clip = synth::Buffer::deferredClip("deferred", [&makes] {
+        ++makes;
+        synth::Buffer b(0.5f, 8000);
+        b.add(synth::Tone{.frequency = 440.0f, .duration = 0.5f, .envelope = synth::Envelope{}});
+        return b;
+    });
+    EXPECT_FALSE(clip->isMade());
+    EXPECT_EQ(clip->name(), "deferred") << "the name costs nothing";
+    EXPECT_EQ(makes.load(), 0);
+    std::vector<std::thread> readers;
+    std::vector<std::size_t> frames(4);
+    for (std::size_t i = 0; i < frames.size(); ++i) readers.emplace_back([&, i] { frames[i] = clip->frameCount(); });
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(makes.load(), 1);
+    EXPECT_TRUE(clip->isMade());
+    for (std::size_t f : frames) EXPECT_EQ(f, 4000u);
+    EXPECT_EQ(clip->frequency(), 8000);
+    EXPECT_DOUBLE_EQ(clip->length(), 0.5);
+}
+
+TEST(AudioClipDeferred, ABadRecipeFailsWhenAskedAndIsTriedAgain) {
+    int calls = 0;
+    AudioClip clip("broken", [&calls]() -> AudioClip::Samples {
+        ++calls;
+        if (calls == 1) return {{0.0f, 0.1f, 0.2f}, 2, 44100}; // not a whole number of stereo frames
+        return {{0.0f, 0.1f}, 2, 44100};
+    });
+    EXPECT_THROW(clip.frameCount(), std::invalid_argument);
+    EXPECT_FALSE(clip.isMade());
+    EXPECT_EQ(clip.frameCount(), 1u);
+    EXPECT_EQ(calls, 2);
+}

@@ -330,3 +330,64 @@ TEST_F(RenderSystemTest, OverlaysAddInterfaceQuadsCountedAsDraws) {
     EXPECT_EQ(f.stats.drawCalls, 1);
     EXPECT_EQ(world.system<RenderSystem>().backend().lastDrawCalls(), 1);
 }
+
+TEST_F(RenderSystemTest, EachDrawTakesTheFewLightsThatLightItMost) {
+    // Boxes (a unit cube each) along the view; lamps of one colour at the given places and ranges.
+    box("near", {0, 1.6f, 4});
+    box("far", {0, 1.6f, 30});
+    box("dark", {6, 1.6f, 12});
+    struct Lamp {
+        float z, range;
+    };
+    // By the near box: inside it with a wide range (strongest), half a metre off with a wide range, half a
+    // metre off with a narrow one, a metre and a half off twice; one by the far box; one out of reach.
+    const Lamp lamps[] = {{2, 3}, {5, 1.2f}, {6, 2}, {3, 4}, {4.2f, 5}, {31, 2}, {20, 2}};
+    for (const Lamp& lamp : lamps) {
+        GameObject* go = world.createGameObject("lamp");
+        go->transform().setPosition({0, 1.6f, lamp.z});
+        go->addComponent<Light>()->range = lamp.range;
+    }
+    const ViewPass* pass = cameraPass(frame(), camera);
+    ASSERT_NE(pass, nullptr);
+    auto lightZs = [&](const std::string& name) {
+        std::vector<float> zs;
+        for (const DrawItem& d : pass->opaque)
+            if (d.source && d.source->name() == name)
+                for (int i = 0; i < d.lightCount; ++i) zs.push_back(pass->lighting.lights[d.lights[i]].position.z);
+        return zs;
+    };
+    EXPECT_EQ(lightZs("near"), (std::vector<float>{4.2f, 3.0f})) << "the strongest two of the five that reach it";
+    EXPECT_EQ(lightZs("far"), std::vector<float>{31.0f}) << "the far box sees only the lamp beside it";
+    EXPECT_TRUE(lightZs("dark").empty()) << "no lamp reaches the box off to the side";
+}
+
+TEST_F(RenderSystemTest, TheRenderScaleReachesScreenViewsAndTheirMirrorsOnly) {
+    GameObject* texCam = world.createGameObject("Monitor Camera");
+    texCam->addComponent<Camera>();
+    texCam->addComponent<CameraTarget>();
+    GameObject* mirror = world.createGameObject("Mirror");
+    mirror->transform().setPosition({0, 1.6f, 3});
+    mirror->addComponent<MeshRenderer>()->setMesh("Quad");
+    mirror->addComponent<PlanarMirror>()->resolutionScale = 0.5f;
+    RenderSystem& render = world.system<RenderSystem>();
+    const struct {
+        float asked, used;
+    } cases[] = {{1.0f, 1.0f}, {0.6f, 0.6f}, {0.1f, 0.25f}, {3.0f, 1.0f}};
+    for (const auto& c : cases) {
+        render.setRenderScale(c.asked);
+        EXPECT_FLOAT_EQ(render.renderScale(), c.used);
+        const FrameDrawList& f = frame();
+        ASSERT_EQ(f.passes.size(), 3u) << "a texture camera, the mirror and the view";
+        for (const ViewPass& p : f.passes) {
+            if (p.kind == PassKind::Camera) {
+                EXPECT_FLOAT_EQ(p.renderScale, c.used);
+                EXPECT_EQ(p.viewport[2], 1280) << "the view keeps its screen rectangle";
+            } else if (p.kind == PassKind::Texture) {
+                EXPECT_FLOAT_EQ(p.renderScale, 1.0f);
+                EXPECT_EQ(p.targetWidth, 512);
+            } else {
+                EXPECT_EQ(p.targetWidth, static_cast<int>(1280 * 0.5f * c.used)) << "the mirror follows the view";
+            }
+        }
+    }
+}

@@ -95,6 +95,19 @@ TEST_F(RenderGlTest, TheLitSpotOutshinesTheFoggedFarCorner) {
     EXPECT_LT(render->lastFrame().stats.drawCalls, 150);
 }
 
+TEST_F(RenderGlTest, AViewDrawnAtHalfResolutionFillsTheScreenWithTheSameRoom) {
+    world->find("Interface")->setActive(false);
+    Picture full = shoot("demo-room-full");
+    render->setRenderScale(0.5f);
+    Picture half = shoot("demo-room-half");
+    // Probes across the picture, from corner to corner: the stretched view lands where the full one does.
+    for (Vector3 p : {Vector3{1.5f, 0.0f, -0.6f}, Vector3{-2.9f, 0.15f, 3.9f}, Vector3{0.9f, 1.5f, 3.93f},
+                      Vector3{-1.5f, 1.8f, 3.95f}}) {
+        float a = luminanceAt(full, p, 4), b = luminanceAt(half, p, 4);
+        EXPECT_NEAR(a, b, 0.06f) << "at " << p;
+    }
+}
+
 TEST_F(RenderGlTest, TheMirrorShowsTheRoomBehindThePlayer) {
     // The reflected path is twice the room long; thin the fog so the far wall comes through.
     world->findObjectOfType<RenderEnvironment>()->fogDensity = 0.02f;

@@ -20,7 +20,8 @@ void setNormalMatrix(GLint location, const Matrix4& model) {
     glUniformMatrix3fv(location, 1, GL_FALSE, m3);
 }
 
-float linear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
+// The shaders work on the square of display values (and take the square root at the end).
+float linear(float c) { return std::max(c, 0.0f) * std::max(c, 0.0f); }
 
 // Surface colours go to the shader linear, so it does not convert them for every pixel.
 void setLinear3(GLint location, Color c) { glUniform3f(location, linear(c.r), linear(c.g), linear(c.b)); }
@@ -35,8 +36,8 @@ std::unique_ptr<GlesRenderBackend> GlesRenderBackend::create(std::string* error)
 }
 
 bool GlesRenderBackend::init(std::string* error) {
-    if (!surface_.build("surface", gl::shaders::surfaceVertex, gl::shaders::surfaceFragment, error)) return false;
-    if (!post_.build("post", gl::shaders::postVertex, gl::shaders::postFragment, error)) return false;
+    // The plainest program of each kind, so a context that cannot build them fails here, not mid-game.
+    if (!surfaceProgram(0, error) || !depthProgram(0, error) || !postProgram(0, error)) return false;
     if (!ui_.build("interface", gl::shaders::uiVertex, gl::shaders::uiFragment, error)) return false;
     glGenVertexArrays(1, &emptyVao_);
     glGenTextures(1, &white_);
@@ -47,7 +48,46 @@ bool GlesRenderBackend::init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
-    return true;
+    return bakePatterns(error);
+}
+
+// Every surface pattern drawn once into a layer of a mipmapped array, so a surface samples its pattern
+// instead of computing layers of noise for every pixel.
+bool GlesRenderBackend::bakePatterns(std::string* error) {
+    gl::Program bake;
+    if (!bake.build("pattern bake", gl::shaders::postVertex, gl::shaders::patternBakeFragment, error)) return false;
+    const int layers = static_cast<int>(SurfacePattern::Checker);
+    glGenTextures(1, &patterns_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_);
+    int levels = 1;
+    while ((PatternSize >> levels) > 0) ++levels;
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RG8, PatternSize, PatternSize, layers);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, PatternSize, PatternSize);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    bake.use();
+    glUniform1f(bake.uniform("uTile"), PatternTile);
+    glBindVertexArray(emptyVao_);
+    bool complete = true;
+    for (int layer = 0; layer < layers; ++layer) {
+        glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, patterns_, 0, layer);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glUniform1i(bake.uniform("uKind"), layer + 1);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
+    glDeleteFramebuffers(1, &framebuffer);
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    if (!complete && error) *error = "the surface patterns cannot be drawn into a texture";
+    return complete;
 }
 
 GlesRenderBackend::~GlesRenderBackend() {
@@ -62,6 +102,7 @@ GlesRenderBackend::~GlesRenderBackend() {
     if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
     if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
     if (white_) glDeleteTextures(1, &white_);
+    if (patterns_) glDeleteTextures(1, &patterns_);
 }
 
 GlesRenderBackend::GpuMesh& GlesRenderBackend::upload(const Mesh& mesh) {
@@ -135,177 +176,317 @@ void GlesRenderBackend::draw(const FrameDrawList& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A view that clears the whole screen makes clearing it first a wasted full-screen fill.
+    bool covered = std::any_of(frame.passes.begin(), frame.passes.end(), [&](const ViewPass& p) {
+        return p.target.empty() && p.clear && p.viewport[0] <= 0 && p.viewport[1] <= 0 &&
+               p.viewport[0] + p.viewport[2] >= frame.width && p.viewport[1] + p.viewport[3] >= frame.height;
+    });
+    if (!covered) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (const ViewPass& pass : frame.passes) drawPass(pass, frame.time);
     drawUi(frame.ui, frame.width, frame.height);
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
     if (frame_ % 60 == 0) evictUnused();
 }
 
+namespace {
+
+std::string versioned(const std::string& defines, const char* body) {
+    return "#version 300 es\n" + defines + body;
+}
+
+// Built programs, one per combination of features; a combination that failed to build stays null and is
+// reported once.
+template <typename P>
+P* cachedProgram(std::unordered_map<int, std::unique_ptr<P>>& cache, int key, const char* name,
+                 const std::string& vertex, const std::string& fragment, std::string* error) {
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second.get();
+    auto program = std::make_unique<P>();
+    std::string why;
+    if (!program->program.build(name, vertex.c_str(), fragment.c_str(), &why)) {
+        Log::errorf("render: ", why);
+        if (error) *error = why;
+        program.reset();
+    }
+    return cache.emplace(key, std::move(program)).first->second.get();
+}
+
+} // namespace
+
+GlesRenderBackend::SurfaceProgram* GlesRenderBackend::surfaceProgram(int key, std::string* error) {
+    std::string d = "#define TEXTURE_MODE " + std::to_string(key & 3) + "\n#define LIGHTS " +
+                    std::to_string((key >> 8) & 7) + "\n";
+    const char* flags[] = {"PATTERN", "UNLIT", "SPECULAR", "DIRECTIONAL", "FOG", "CLIP"};
+    for (int bit = 0; bit < 6; ++bit)
+        if (key & (4 << bit)) d += std::string("#define ") + flags[bit] + "\n";
+    return cachedProgram(surfacePrograms_, key, "surface", versioned("", gl::shaders::surfaceVertex),
+                         versioned(d, gl::shaders::surfaceFragment), error);
+}
+
+GlesRenderBackend::SurfaceProgram* GlesRenderBackend::depthProgram(int clip, std::string* error) {
+    return cachedProgram(depthPrograms_, clip, "depth", versioned("", gl::shaders::surfaceVertex),
+                         versioned(clip ? "#define CLIP\n" : "", gl::shaders::depthFragment), error);
+}
+
+GlesRenderBackend::SurfaceProgram* GlesRenderBackend::postProgram(int key, std::string* error) {
+    std::string d;
+    const char* flags[] = {"RIPPLE", "COLOR", "GRAIN", "FADE"};
+    for (int bit = 0; bit < 4; ++bit)
+        if (key & (1 << bit)) d += std::string("#define ") + flags[bit] + "\n";
+    return cachedProgram(postPrograms_, key, "post", gl::shaders::postVertex,
+                         versioned(d, gl::shaders::postFragment), error);
+}
+
 void GlesRenderBackend::drawPass(const ViewPass& pass, double time) {
     const int* vp = pass.viewport;
     bool toScreen = pass.target.empty();
-    bool post = toScreen && pass.post.any();
+    float scale = toScreen ? std::clamp(pass.renderScale, 0.05f, 1.0f) : 1.0f;
+    // The view goes through the post pass when an effect is on or when it is drawn smaller than the
+    // screen; otherwise straight to the screen, with no intermediate picture at all.
+    bool post = toScreen && (pass.post.any() || scale < 1.0f);
     std::string currentTarget = pass.target;
     Target* sceneTarget = nullptr;
+    int view[4] = {vp[0], vp[1], vp[2], vp[3]};
     if (!toScreen) {
         Target& t = target(pass.target, pass.targetWidth, pass.targetHeight);
         glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-        glViewport(vp[0], vp[1], vp[2], vp[3]);
     } else if (post) {
         currentTarget = "post:" + std::to_string(reinterpret_cast<uintptr_t>(pass.camera));
-        sceneTarget = &target(currentTarget, vp[2], vp[3]);
+        view[0] = view[1] = 0;
+        view[2] = std::max(1, static_cast<int>(std::lround(static_cast<float>(vp[2]) * scale)));
+        view[3] = std::max(1, static_cast<int>(std::lround(static_cast<float>(vp[3]) * scale)));
+        sceneTarget = &target(currentTarget, view[2], view[3]);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget->framebuffer);
-        glViewport(0, 0, vp[2], vp[3]);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
-        glViewport(vp[0], vp[1], vp[2], vp[3]);
     }
+    glViewport(view[0], view[1], view[2], view[3]);
     if (pass.clear) {
         glEnable(GL_SCISSOR_TEST);
-        if (sceneTarget) glScissor(0, 0, vp[2], vp[3]);
-        else glScissor(vp[0], vp[1], vp[2], vp[3]);
+        glScissor(view[0], view[1], view[2], view[3]);
         glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // Meshes wind outward faces clockwise as the viewer sees them; a reflection turns that round.
     glFrontFace(pass.flipWinding ? GL_CCW : GL_CW);
-    surface_.use();
-    setPassUniforms(pass);
-    glUniform4f(surface_.uniform("uViewport"), static_cast<float>(sceneTarget ? 0 : vp[0]),
-                static_cast<float>(sceneTarget ? 0 : vp[1]), static_cast<float>(vp[2]), static_cast<float>(vp[3]));
     glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    drawDepth(pass);
+    // Opaque surfaces shade only where they are the nearest: the depth is already laid down.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    ++passSerial_;
+    for (const LightData& d : pass.lighting.lights) {
+        if (lights_.size() >= static_cast<std::size_t>(MaxPointLights)) break;
+        Vector3 n = d.direction.normalized();
+        lights_.push_back({{d.position.x, d.position.y, d.position.z, d.range},
+                           {linear(d.color.r), linear(d.color.g), linear(d.color.b), static_cast<float>(d.type)},
+                           {n.x, n.y, n.z, d.cosOuter},
+                           d.cosInner});
+    }
+    std::copy(std::begin(view), std::end(view), view_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_);
+    glActiveTexture(GL_TEXTURE0);
     drawItems(pass.opaque, pass, currentTarget);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
     drawItems(pass.transparent, pass, currentTarget);
+    lights_.clear();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     if (sceneTarget) composite(pass, *sceneTarget, time);
 }
 
-void GlesRenderBackend::setPassUniforms(const ViewPass& pass) {
-    setMatrix(surface_.uniform("uViewProjection"), pass.viewProjection);
-    glUniform3f(surface_.uniform("uEye"), pass.eye.x, pass.eye.y, pass.eye.z);
-    const Lighting& l = pass.lighting;
-    setLinear3(surface_.uniform("uAmbient"), l.ambient);
-    glUniform1i(surface_.uniform("uHasDirectional"), l.hasDirectional ? 1 : 0);
-    Vector3 dir = l.directional.direction.normalized();
-    glUniform3f(surface_.uniform("uDirectionalDirection"), dir.x, dir.y, dir.z);
-    setLinear3(surface_.uniform("uDirectionalColor"), l.directional.color);
-    float posRange[MaxPointLights * 4] = {}, colorType[MaxPointLights * 4] = {}, dirOuter[MaxPointLights * 4] = {},
-          inner[MaxPointLights] = {};
-    int count = std::min(static_cast<int>(l.lights.size()), MaxPointLights);
-    for (int i = 0; i < count; ++i) {
-        const LightData& d = l.lights[static_cast<std::size_t>(i)];
-        float* p = posRange + i * 4;
-        p[0] = d.position.x, p[1] = d.position.y, p[2] = d.position.z, p[3] = d.range;
-        float* c = colorType + i * 4;
-        c[0] = linear(d.color.r), c[1] = linear(d.color.g), c[2] = linear(d.color.b), c[3] = static_cast<float>(d.type);
-        Vector3 n = d.direction.normalized();
-        float* o = dirOuter + i * 4;
-        o[0] = n.x, o[1] = n.y, o[2] = n.z, o[3] = d.cosOuter;
-        inner[i] = d.cosInner;
+void GlesRenderBackend::drawDepth(const ViewPass& pass) {
+    SurfaceProgram* depth = depthProgram(pass.hasClipPlane ? 1 : 0, nullptr);
+    if (!depth) return;
+    gl::Program& p = depth->program;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    p.use();
+    setMatrix(p.uniform("uViewProjection"), pass.viewProjection);
+    glUniform4f(p.uniform("uClipPlane"), pass.clipPlane.x, pass.clipPlane.y, pass.clipPlane.z, pass.clipPlane.w);
+    GLint model = p.uniform("uModel");
+    bool culling = true;
+    for (const DrawItem& item : pass.opaque) {
+        if (!item.mesh || item.mesh->indices.empty()) continue;
+        if (item.material->doubleSided == culling) {
+            culling = !item.material->doubleSided;
+            if (culling) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+        }
+        setMatrix(model, item.model);
+        GpuMesh& g = upload(*item.mesh);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
     }
-    glUniform1i(surface_.uniform("uLightCount"), count);
-    glUniform4fv(surface_.uniform("uLightPositionRange"), MaxPointLights, posRange);
-    glUniform4fv(surface_.uniform("uLightColorType"), MaxPointLights, colorType);
-    glUniform4fv(surface_.uniform("uLightDirectionOuter"), MaxPointLights, dirOuter);
-    glUniform1fv(surface_.uniform("uLightInner"), MaxPointLights, inner);
-    glUniform1i(surface_.uniform("uFog"), l.fog ? 1 : 0);
-    setLinear3(surface_.uniform("uFogColor"), l.fogColor);
-    glUniform1f(surface_.uniform("uFogDensity"), l.fogDensity);
-    glUniform1i(surface_.uniform("uClip"), pass.hasClipPlane ? 1 : 0);
-    glUniform4f(surface_.uniform("uClipPlane"), pass.clipPlane.x, pass.clipPlane.y, pass.clipPlane.z, pass.clipPlane.w);
-    glUniform1i(surface_.uniform("uTexture"), 0);
+    glEnable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+int GlesRenderBackend::surfaceKey(const DrawItem& item, const ViewPass& pass, int textureMode) const {
+    const Material& m = *item.material;
+    const Lighting& l = pass.lighting;
+    bool lit = textureMode == 0 && !m.unlit;
+    int key = textureMode;
+    if (textureMode == 0 && m.pattern != SurfacePattern::None) key |= 4;
+    if (textureMode == 0 && m.unlit) key |= 8;
+    if (lit && m.smoothness > 0) key |= 16;
+    if (lit && l.hasDirectional) key |= 32;
+    if (l.fog && textureMode != 2) key |= 64;
+    if (pass.hasClipPlane) key |= 128;
+    if (lit) key |= std::min(item.lightCount, MaxLightsPerDraw) << 8;
+    return key;
+}
+
+void GlesRenderBackend::setPassUniforms(gl::Program& p, const ViewPass& pass) {
+    setMatrix(p.uniform("uViewProjection"), pass.viewProjection);
+    glUniform3f(p.uniform("uEye"), pass.eye.x, pass.eye.y, pass.eye.z);
+    const Lighting& l = pass.lighting;
+    setLinear3(p.uniform("uAmbient"), l.ambient);
+    Vector3 dir = l.directional.direction.normalized();
+    glUniform3f(p.uniform("uDirectionalDirection"), dir.x, dir.y, dir.z);
+    setLinear3(p.uniform("uDirectionalColor"), l.directional.color);
+    setLinear3(p.uniform("uFogColor"), l.fogColor);
+    glUniform1f(p.uniform("uFogDensity"), l.fogDensity);
+    glUniform4f(p.uniform("uClipPlane"), pass.clipPlane.x, pass.clipPlane.y, pass.clipPlane.z, pass.clipPlane.w);
+    glUniform1i(p.uniform("uTexture"), 0);
+    glUniform1i(p.uniform("uPatterns"), 1);
+    glUniform1f(p.uniform("uPatternTile"), PatternTile);
+    glUniform4f(p.uniform("uViewport"), static_cast<float>(view_[0]), static_cast<float>(view_[1]),
+                static_cast<float>(view_[2]), static_cast<float>(view_[3]));
+}
+
+void GlesRenderBackend::setMaterialUniforms(gl::Program& p, const Material& m) {
+    glUniform4f(p.uniform("uColor"), linear(m.color.r), linear(m.color.g), linear(m.color.b), m.color.a);
+    setLinear3(p.uniform("uEmission"), m.emission);
+    setLinear3(p.uniform("uPatternColor"), m.patternColor);
+    glUniform1i(p.uniform("uPattern"), static_cast<int>(m.pattern));
+    glUniform1f(p.uniform("uPatternScale"), m.patternScale);
+    glUniform1f(p.uniform("uSmoothness"), Mathf::clamp01(m.smoothness));
+}
+
+// The draw's own lights, sent only when they differ from what the program already holds.
+void GlesRenderBackend::setDrawLights(SurfaceProgram& sp, const DrawItem& item) {
+    int key = item.lightCount;
+    for (int i = 0; i < item.lightCount; ++i) key = key * 8 + item.lights[i];
+    if (key == sp.lights) return;
+    sp.lights = key;
+    float posRange[MaxLightsPerDraw * 4] = {}, colorType[MaxLightsPerDraw * 4] = {},
+          dirOuter[MaxLightsPerDraw * 4] = {}, inner[MaxLightsPerDraw] = {};
+    int count = 0;
+    for (int i = 0; i < item.lightCount && i < MaxLightsPerDraw; ++i) {
+        if (item.lights[i] >= lights_.size()) continue;
+        const GpuLight& g = lights_[item.lights[i]];
+        std::copy(std::begin(g.positionRange), std::end(g.positionRange), posRange + count * 4);
+        std::copy(std::begin(g.colorType), std::end(g.colorType), colorType + count * 4);
+        std::copy(std::begin(g.directionOuter), std::end(g.directionOuter), dirOuter + count * 4);
+        inner[count++] = g.inner;
+    }
+    gl::Program& p = sp.program;
+    glUniform4fv(p.uniform("uLightPositionRange"), MaxLightsPerDraw, posRange);
+    glUniform4fv(p.uniform("uLightColorType"), MaxLightsPerDraw, colorType);
+    glUniform4fv(p.uniform("uLightDirectionOuter"), MaxLightsPerDraw, dirOuter);
+    glUniform1fv(p.uniform("uLightInner"), MaxLightsPerDraw, inner);
 }
 
 void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const ViewPass& pass,
                                   const std::string& currentTarget) {
-    const Material* last = nullptr;
+    SurfaceProgram* current = nullptr;
+    int culling = -1;
+    GLuint bound = 0;
     for (const DrawItem& item : items) {
-        if (item.material != last) {
-            const Material& m = *item.material;
-            glUniform4f(surface_.uniform("uColor"), linear(m.color.r), linear(m.color.g), linear(m.color.b), m.color.a);
-            setLinear3(surface_.uniform("uEmission"), m.emission);
-            setLinear3(surface_.uniform("uPatternColor"), m.patternColor);
-            glUniform1i(surface_.uniform("uPattern"), static_cast<int>(m.pattern));
-            glUniform1f(surface_.uniform("uPatternScale"), m.patternScale);
-            glUniform1f(surface_.uniform("uSmoothness"), Mathf::clamp01(m.smoothness));
-            glUniform1i(surface_.uniform("uUnlit"), m.unlit ? 1 : 0);
-            if (m.doubleSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
-            last = item.material;
+        if (!item.mesh || item.mesh->indices.empty()) continue;
+        GLuint texture = white_;
+        int mode = 0;
+        if (!item.texture.empty() && item.texture != currentTarget) {
+            auto it = targets_.find(item.texture);
+            if (it != targets_.end() && it->second.color) {
+                texture = it->second.color;
+                mode = item.screenSpaceTexture ? 2 : 1;
+            }
         }
-        drawItem(item, pass, currentTarget);
-    }
-}
-
-void GlesRenderBackend::drawItem(const DrawItem& item, const ViewPass&, const std::string& currentTarget) {
-    if (!item.mesh || item.mesh->indices.empty()) return;
-    int mode = 0;
-    if (!item.texture.empty() && item.texture != currentTarget) {
-        auto it = targets_.find(item.texture);
-        if (it != targets_.end() && it->second.color) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, it->second.color);
-            mode = item.screenSpaceTexture ? 2 : 1;
+        SurfaceProgram* sp = surfaceProgram(surfaceKey(item, pass, mode), nullptr);
+        if (!sp) continue;
+        gl::Program& p = sp->program;
+        if (sp != current) {
+            p.use();
+            current = sp;
+            if (sp->passSerial != passSerial_) {
+                setPassUniforms(p, pass);
+                sp->passSerial = passSerial_;
+                sp->material = nullptr;
+                sp->lights = -1;
+            }
         }
-    }
-    if (mode == 0) {
+        const Material& m = *item.material;
+        if (sp->material != &m) {
+            setMaterialUniforms(p, m);
+            sp->material = &m;
+        }
+        if (culling != (m.doubleSided ? 0 : 1)) {
+            culling = m.doubleSided ? 0 : 1;
+            if (culling) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+        }
+        setDrawLights(*sp, item);
         // WebGL refuses a draw while a sampled unit holds the texture being drawn into, even one the
-        // shader would not read: keep the blank texture there.
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, white_);
+        // shader would not read: the blank texture stays there unless the draw shows a picture.
+        if (texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            bound = texture;
+        }
+        if (mode) glUniform4f(p.uniform("uTint"), linear(item.tint.r), linear(item.tint.g), linear(item.tint.b), item.tint.a);
+        setMatrix(p.uniform("uModel"), item.model);
+        setNormalMatrix(p.uniform("uNormalMatrix"), item.model);
+        GpuMesh& g = upload(*item.mesh);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
     }
-    glUniform1i(surface_.uniform("uTextureMode"), mode);
-    if (mode) glUniform4f(surface_.uniform("uTint"), linear(item.tint.r), linear(item.tint.g), linear(item.tint.b), item.tint.a);
-    setMatrix(surface_.uniform("uModel"), item.model);
-    setNormalMatrix(surface_.uniform("uNormalMatrix"), item.model);
-    GpuMesh& g = upload(*item.mesh);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-    ++drawCalls_;
 }
 
 void GlesRenderBackend::composite(const ViewPass& pass, const Target& scene, double time) {
     const int* vp = pass.viewport;
-    const PostSettings& p = pass.post;
+    const PostSettings& ps = pass.post;
+    int key = (ps.ripple > 0 ? 1 : 0) | (ps.colorEffect ? 2 : 0) | (ps.grain ? 4 : 0) | (ps.fade > 0 ? 8 : 0);
+    SurfaceProgram* program = postProgram(key, nullptr);
+    if (!program) return;
+    gl::Program& p = program->program;
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
     glViewport(vp[0], vp[1], vp[2], vp[3]);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    post_.use();
+    p.use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.color);
-    glUniform1i(post_.uniform("uScene"), 0);
-    glUniform2f(post_.uniform("uResolution"), static_cast<float>(vp[2]), static_cast<float>(vp[3]));
-    glUniform1f(post_.uniform("uTime"), static_cast<float>(time));
-    glUniform1i(post_.uniform("uColorOn"), p.colorEffect ? 1 : 0);
-    glUniform1i(post_.uniform("uColorKind"), p.colorKind);
-    glUniform1f(post_.uniform("uStrength"), p.strength);
-    glUniform1f(post_.uniform("uContrast"), p.contrast);
-    glUniform1f(post_.uniform("uBrightness"), p.brightness);
-    setColor3(post_.uniform("uColorTint"), p.colorTint);
-    glUniform1i(post_.uniform("uGrainOn"), p.grain ? 1 : 0);
-    glUniform1f(post_.uniform("uGrain"), p.grainStrength);
-    glUniform1f(post_.uniform("uVignette"), p.vignetteStrength);
-    glUniform2f(post_.uniform("uGrainOffset"), p.frameOffset.x, p.frameOffset.y);
-    glUniform1f(post_.uniform("uRipple"), p.ripple);
-    glUniform2f(post_.uniform("uRippleCenter"), p.rippleCenter.x, p.rippleCenter.y);
-    glUniform1f(post_.uniform("uRippleFrequency"), p.rippleFrequency);
-    glUniform1f(post_.uniform("uRippleSpeed"), p.rippleSpeed);
-    glUniform1f(post_.uniform("uFade"), p.fade);
-    setColor3(post_.uniform("uFadeColor"), p.fadeColor);
+    glUniform1i(p.uniform("uScene"), 0);
+    glUniform2f(p.uniform("uResolution"), static_cast<float>(vp[2]), static_cast<float>(vp[3]));
+    glUniform1f(p.uniform("uTime"), static_cast<float>(time));
+    glUniform1i(p.uniform("uColorKind"), ps.colorKind);
+    glUniform1f(p.uniform("uStrength"), ps.strength);
+    glUniform1f(p.uniform("uContrast"), ps.contrast);
+    glUniform1f(p.uniform("uBrightness"), ps.brightness);
+    setColor3(p.uniform("uColorTint"), ps.colorTint);
+    glUniform1f(p.uniform("uGrain"), ps.grainStrength);
+    glUniform1f(p.uniform("uVignette"), ps.vignetteStrength);
+    glUniform2f(p.uniform("uGrainOffset"), ps.frameOffset.x, ps.frameOffset.y);
+    glUniform1f(p.uniform("uRipple"), ps.ripple);
+    glUniform2f(p.uniform("uRippleCenter"), ps.rippleCenter.x, ps.rippleCenter.y);
+    glUniform1f(p.uniform("uRippleFrequency"), ps.rippleFrequency);
+    glUniform1f(p.uniform("uRippleSpeed"), ps.rippleSpeed);
+    glUniform1f(p.uniform("uFade"), ps.fade);
+    setColor3(p.uniform("uFadeColor"), ps.fadeColor);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/RenderBackend.hpp"
 #include "engine/render/gles/GlApi.hpp"
@@ -44,12 +45,38 @@ private:
         uint32_t version = 0;
     };
 
+    // One light of the pass as the shader takes it.
+    struct GpuLight {
+        float positionRange[4];
+        float colorType[4];
+        float directionOuter[4];
+        float inner;
+    };
+    // The side of a baked pattern tile in texels, and in units of pattern space.
+    static constexpr int PatternSize = 1024;
+    static constexpr float PatternTile = 10.0f;
+
     GlesRenderBackend() = default;
     bool init(std::string* error);
+    bool bakePatterns(std::string* error);
+    // A program built for one combination of features, and what it was last given (uniforms stay with
+    // their program, so they are sent again only when they change).
+    struct SurfaceProgram {
+        gl::Program program;
+        int passSerial = -1;
+        const Material* material = nullptr;
+        int lights = -1;
+    };
+    SurfaceProgram* surfaceProgram(int key, std::string* error);
+    SurfaceProgram* depthProgram(int clip, std::string* error);
+    SurfaceProgram* postProgram(int key, std::string* error);
+    int surfaceKey(const DrawItem& item, const ViewPass& pass, int textureMode) const;
     void drawPass(const ViewPass& pass, double time);
-    void setPassUniforms(const ViewPass& pass);
+    void drawDepth(const ViewPass& pass);
+    void setPassUniforms(gl::Program& p, const ViewPass& pass);
+    void setMaterialUniforms(gl::Program& p, const Material& m);
+    void setDrawLights(SurfaceProgram& sp, const DrawItem& item);
     void drawItems(const std::vector<DrawItem>& items, const ViewPass& pass, const std::string& currentTarget);
-    void drawItem(const DrawItem& item, const ViewPass& pass, const std::string& currentTarget);
     void composite(const ViewPass& pass, const Target& scene, double time);
     void drawUi(const UiDrawList& ui, int width, int height);
     GpuMesh& upload(const Mesh& mesh);
@@ -58,8 +85,13 @@ private:
     void evictUnused();
     void release(Target& t);
 
-    gl::Program surface_, post_, ui_;
-    GLuint emptyVao_ = 0, white_ = 0;
+    gl::Program ui_;
+    std::unordered_map<int, std::unique_ptr<SurfaceProgram>> surfacePrograms_, depthPrograms_, postPrograms_;
+    GLuint emptyVao_ = 0, white_ = 0, patterns_ = 0;
+    // The current pass's lights as the shader takes them, and the rectangle it draws into.
+    std::vector<GpuLight> lights_;
+    int view_[4] = {0, 0, 0, 0};
+    int passSerial_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint defaultFramebuffer_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;

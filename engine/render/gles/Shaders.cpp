@@ -2,82 +2,94 @@
 
 namespace engine::gl::shaders {
 
-const char* const surfaceVertex = R"(#version 300 es
+// Both the depth pass and the shading pass place vertices with this, so their depths match exactly.
+// Both the depth pass and the shading pass place vertices with this, so their depths match exactly. Built
+// with the surface's defines: fog and the directional light's diffuse share are worked out per vertex (the
+// one is smooth over any triangle, the other constant over a flat face), which saves an exponential and a
+// light per pixel.
+const char* const surfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform vec3 uEye;
+uniform float uFogDensity;
+uniform vec3 uDirectionalDirection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out float vFog;
+out float vDirectional;
+invariant gl_Position;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
+    vec3 e = uEye - world.xyz;
+    vFog = exp(-uFogDensity * uFogDensity * dot(e, e));
+    vDirectional = max(dot(normalize(vNormal), -uDirectionalDirection), 0.0);
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Colours arrive already linear (the backend converts what artists pick); lighting runs on linear values and
-// the result goes back to the display's curve.
-const char* const surfaceFragment = R"(#version 300 es
+// The depth pass: opaque surfaces lay down the nearest depth first, so the shading pass that follows lights
+// and patterns every pixel once however the draws overlap (merged batches cannot be sorted front to back).
+// Built with CLIP defined for the views behind a mirror plane.
+const char* const depthFragment = R"(
 precision highp float;
+in vec3 vWorld;
+uniform vec4 uClipPlane;
+void main() {
+#ifdef CLIP
+    if (dot(uClipPlane.xyz, vWorld) + uClipPlane.w < 0.0) discard;
+#endif
+}
+)";
+
+// Colours arrive already linear (the backend converts what artists pick); lighting runs on linear values and
+// the result goes back to the display's curve. The curve is a square, so both ways cost one multiply or
+// one square root instead of a power per pixel.
+// Patterns come from one tiling picture per kind (baked at start from the functions in patternBakeFragment):
+// R moves the base colour towards the pattern colour, G scales the highlight.
+// Each draw brings its own few lights (the nearest that reach it), so a pixel never loops over all of them.
+// Built for each combination the frame needs (GlesRenderBackend::surfaceProgram): TEXTURE_MODE 0 (the
+// material's colour and pattern), 1 (a texture on the mesh's uv) or 2 (a picture laid over the view, for
+// mirrors); PATTERN, UNLIT, SPECULAR, DIRECTIONAL, FOG and CLIP when on; LIGHTS the number of point and spot
+// lights of the draw (at most two, lit per pixel with their highlights). A feature that is off is not in the program at all, which matters where a GPU (or a
+// software rasteriser) pays for both sides of a branch.
+const char* const surfaceFragment = R"(
+precision highp float;
+precision highp sampler2DArray;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in float vFog;
+in float vDirectional;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uPatternColor;
 uniform int uPattern;
 uniform float uPatternScale;
 uniform float uSmoothness;
-uniform int uUnlit;
 uniform vec3 uEye;
 uniform vec3 uAmbient;
-uniform int uHasDirectional;
-uniform vec3 uDirectionalDirection;
 uniform vec3 uDirectionalColor;
-uniform int uLightCount;
-uniform vec4 uLightPositionRange[8];
-uniform vec4 uLightColorType[8];
-uniform vec4 uLightDirectionOuter[8];
-uniform float uLightInner[8];
-uniform int uFog;
+uniform vec4 uLightPositionRange[2];
+uniform vec4 uLightColorType[2];
+uniform vec4 uLightDirectionOuter[2];
+uniform float uLightInner[2];
 uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform int uClip;
 uniform vec4 uClipPlane;
-uniform int uTextureMode;
 uniform sampler2D uTexture;
+uniform sampler2DArray uPatterns;
+uniform float uPatternTile;
 uniform vec4 uViewport;
 uniform vec4 uTint;
 out vec4 fragColor;
 
-float hash2(vec2 p) {
-    p = fract(p * vec2(123.34, 456.21));
-    p += dot(p, p + 45.32);
-    return fract(p.x * p.y);
-}
-float noise2(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), u.x),
-               mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), u.x), u.y);
-}
-float fbm(vec2 p) {
-    float v = 0.0;
-    float a = 0.5;
-    for (int i = 0; i < 4; ++i) {
-        v += a * noise2(p);
-        p = p * 2.03 + vec2(17.1, 9.2);
-        a *= 0.5;
-    }
-    return v;
-}
 // Coordinates on the plane the surface mostly faces, so patterns sit still on merged geometry.
 vec2 surfaceCoords(vec3 p, vec3 n) {
     vec3 a = abs(n);
@@ -85,97 +97,147 @@ vec2 surfaceCoords(vec3 p, vec3 n) {
     if (a.x >= a.z) return vec2(p.z, p.y);
     return p.xy;
 }
-// How far towards the pattern colour each pattern moves the base colour at this point, and a
-// multiplier for the highlight.
+
+vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, float shininess, float specular) {
+    float diffuse = max(dot(n, l), 0.0);
+#ifdef SPECULAR
+    vec3 h = normalize(l + v);
+    float highlight = pow(max(dot(n, h), 0.0), shininess) * specular * step(0.0, diffuse);
+    return radiance * (albedo * diffuse + vec3(highlight));
+#else
+    return radiance * albedo * diffuse;
+#endif
+}
+
+void main() {
+#ifdef CLIP
+    if (dot(uClipPlane.xyz, vWorld) + uClipPlane.w < 0.0) discard;
+#endif
+    vec3 color;
+#if TEXTURE_MODE == 2
+    vec3 t = texture(uTexture, (gl_FragCoord.xy - uViewport.xy) / uViewport.zw).rgb;
+    color = t * t * uTint.rgb;
+#elif TEXTURE_MODE == 1
+    vec3 t = texture(uTexture, vUv).rgb;
+    color = t * t * uTint.rgb;
+#else
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+#ifdef PATTERN
+    vec2 q = surfaceCoords(vWorld, n) * uPatternScale / uPatternTile;
+    vec2 p = texture(uPatterns, vec3(q, float(uPattern - 1))).rg * vec2(1.0, 2.5);
+#else
+    vec2 p = vec2(0.0, 1.0);
+#endif
+    vec3 albedo = mix(uColor.rgb, uPatternColor, p.x);
+#ifdef UNLIT
+    color = albedo;
+#else
+    vec3 v = normalize(uEye - vWorld);
+    float shininess = mix(4.0, 96.0, uSmoothness);
+    float specular = uSmoothness * 0.5 * p.y;
+    color = uAmbient * albedo;
+#ifdef DIRECTIONAL
+    color += uDirectionalColor * albedo * vDirectional;
+#endif
+    for (int i = 0; i < LIGHTS; ++i) {
+        vec3 toLight = uLightPositionRange[i].xyz - vWorld;
+        float d2 = dot(toLight, toLight);
+        float range = uLightPositionRange[i].w;
+        float window = clamp(1.0 - d2 / (range * range), 0.0, 1.0);
+        vec3 l = toLight * inversesqrt(max(d2, 1e-8));
+        float attenuation = window * window / (1.0 + d2);
+        if (uLightColorType[i].w > 1.5) {
+            float c = dot(-l, uLightDirectionOuter[i].xyz);
+            attenuation *= smoothstep(uLightDirectionOuter[i].w, uLightInner[i], c);
+        }
+        color += shade(albedo, n, v, l, uLightColorType[i].rgb * attenuation * 4.0, shininess, specular);
+    }
+#endif
+    color += uEmission;
+#endif
+    // A mirror's picture already carries the fog of the whole reflected path.
+#if defined(FOG) && TEXTURE_MODE != 2
+    color = mix(uFogColor, color, vFog);
+#endif
+    fragColor = vec4(sqrt(max(color, vec3(0.0))), uColor.a);
+}
+)";
+
+// Bakes one tile of a surface pattern (uKind 1..7) into a layer of the pattern picture: a square of
+// uTile units of pattern space, with every noise lattice wrapped at the tile so the picture repeats
+// without a seam. R: how far towards the pattern colour; G: the highlight's multiplier / 2.5.
+const char* const patternBakeFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform int uKind;
+uniform float uTile;
+out vec4 fragColor;
+
+float hash2(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+// Value noise over a lattice that repeats every `period` cells.
+float noise2(vec2 p, vec2 period) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    vec2 i0 = mod(i, period), i1 = mod(i + 1.0, period);
+    return mix(mix(hash2(i0), hash2(vec2(i1.x, i0.y)), u.x), mix(hash2(vec2(i0.x, i1.y)), hash2(i1), u.x), u.y);
+}
+// `scale` lattice cells per unit of pattern space.
+float noiseAt(vec2 q, vec2 scale) { return noise2(q * scale, floor(uTile * scale + 0.5)); }
+float fbm(vec2 q, vec2 scale) {
+    float v = 0.0;
+    float a = 0.5;
+    for (int i = 0; i < 4; ++i) {
+        v += a * noiseAt(q + vec2(17.1, 9.2) * float(i) / scale, scale);
+        scale *= 2.0;
+        a *= 0.5;
+    }
+    return v;
+}
 vec2 pattern(vec2 q) {
-    if (uPattern == 1) { // wood: warped growth rings along the board
-        float warp = fbm(vec2(q.x * 0.6, q.y * 5.0));
+    if (uKind == 1) { // wood: warped growth rings along the board
+        float warp = fbm(q, vec2(0.6, 5.0));
         float rings = fract((q.y + warp * 0.7) * 7.0);
-        float grain = noise2(vec2(q.x * 40.0, q.y * 2.0)) * 0.25;
+        float grain = noiseAt(q, vec2(40.0, 2.0)) * 0.25;
         return vec2(clamp(smoothstep(0.0, 0.45, rings) * smoothstep(1.0, 0.55, rings) + grain, 0.0, 1.0), 1.0);
     }
-    if (uPattern == 2) { // plaster: blotchy and a little rough
-        return vec2(fbm(q * 3.0) * 0.8 + noise2(q * 60.0) * 0.2, 0.4);
+    if (uKind == 2) { // plaster: blotchy and a little rough
+        return vec2(fbm(q, vec2(3.0)) * 0.8 + noiseAt(q, vec2(60.0)) * 0.2, 0.4);
     }
-    if (uPattern == 3) { // wallpaper: stripes with a small diamond between them
+    if (uKind == 3) { // wallpaper: stripes with a small diamond between them
         float stripe = smoothstep(0.45, 0.5, abs(fract(q.x * 4.0) - 0.5));
-        vec2 cell = fract(q * vec2(4.0, 4.0)) - 0.5;
+        vec2 cell = fract(q * 4.0) - 0.5;
         float diamond = 1.0 - smoothstep(0.12, 0.16, abs(cell.x) + abs(cell.y));
-        return vec2(max(stripe, diamond) * 0.85 + fbm(q * 8.0) * 0.15, 0.6);
+        return vec2(max(stripe, diamond) * 0.85 + fbm(q, vec2(8.0)) * 0.15, 0.6);
     }
-    if (uPattern == 4) { // fabric: a fine weave
-        float warpThread = sin(q.x * 220.0) * 0.5 + 0.5;
-        float weftThread = sin(q.y * 220.0) * 0.5 + 0.5;
+    if (uKind == 4) { // fabric: a fine weave, 35 threads a unit
+        float warpThread = sin(q.x * 6.2831853 * 35.0) * 0.5 + 0.5;
+        float weftThread = sin(q.y * 6.2831853 * 35.0) * 0.5 + 0.5;
         float over = step(0.5, fract((floor(q.x * 35.0) + floor(q.y * 35.0)) * 0.5));
-        return vec2(mix(warpThread, weftThread, over) * 0.6 + fbm(q * 6.0) * 0.4, 0.2);
+        return vec2(mix(warpThread, weftThread, over) * 0.6 + fbm(q, vec2(6.0)) * 0.4, 0.2);
     }
-    if (uPattern == 5) { // metal: brushed streaks
-        return vec2(noise2(vec2(q.x * 2.0, q.y * 180.0)) * 0.6 + fbm(q * 2.0) * 0.4, 2.5);
+    if (uKind == 5) { // metal: brushed streaks
+        return vec2(noiseAt(q, vec2(2.0, 180.0)) * 0.6 + fbm(q, vec2(2.0)) * 0.4, 2.5);
     }
-    if (uPattern == 6) { // tiles: square tiles with grout
+    if (uKind == 6) { // tiles: square tiles with grout
         vec2 f = abs(fract(q * 2.0) - 0.5);
         float grout = smoothstep(0.46, 0.48, max(f.x, f.y));
-        return vec2(max(grout, noise2(floor(q * 2.0) * 7.0) * 0.25), mix(1.5, 0.3, grout));
+        return vec2(max(grout, hash2(mod(floor(q * 2.0), uTile * 2.0) * 7.0) * 0.25), mix(1.5, 0.3, grout));
     }
-    if (uPattern == 7) { // checker
+    if (uKind == 7) { // checker
         vec2 c = floor(q * 2.0);
         return vec2(mod(c.x + c.y, 2.0), 1.0);
     }
     return vec2(0.0, 1.0);
 }
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 toDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
-
-vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, float shininess, float specular) {
-    float diffuse = max(dot(n, l), 0.0);
-    vec3 h = normalize(l + v);
-    float highlight = pow(max(dot(n, h), 0.0), shininess) * specular * step(0.0, diffuse);
-    return radiance * (albedo * diffuse + vec3(highlight));
-}
-
 void main() {
-    if (uClip == 1 && dot(uClipPlane.xyz, vWorld) + uClipPlane.w < 0.0) discard;
-    vec3 color;
-    if (uTextureMode != 0) {
-        vec2 uv = uTextureMode == 2 ? (gl_FragCoord.xy - uViewport.xy) / uViewport.zw : vUv;
-        color = toLinear(texture(uTexture, uv).rgb) * uTint.rgb;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec2 p = pattern(surfaceCoords(vWorld, n) * uPatternScale);
-        vec3 albedo = mix(uColor.rgb, uPatternColor, p.x);
-        if (uUnlit == 1) {
-            color = albedo;
-        } else {
-            vec3 v = normalize(uEye - vWorld);
-            float shininess = mix(4.0, 96.0, uSmoothness);
-            float specular = uSmoothness * 0.5 * p.y;
-            color = uAmbient * albedo;
-            if (uHasDirectional == 1)
-                color += shade(albedo, n, v, -uDirectionalDirection, uDirectionalColor, shininess, specular);
-            for (int i = 0; i < 8; ++i) {
-                if (i >= uLightCount) break;
-                vec3 toLight = uLightPositionRange[i].xyz - vWorld;
-                float d = length(toLight);
-                vec3 l = toLight / max(d, 1e-4);
-                float range = uLightPositionRange[i].w;
-                float window = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
-                float attenuation = window * window / (1.0 + d * d);
-                if (uLightColorType[i].w > 1.5) {
-                    float c = dot(-l, uLightDirectionOuter[i].xyz);
-                    attenuation *= smoothstep(uLightDirectionOuter[i].w, uLightInner[i], c);
-                }
-                color += shade(albedo, n, v, l, uLightColorType[i].rgb * attenuation * 4.0, shininess, specular);
-            }
-        }
-        color += uEmission;
-    }
-    // A mirror's picture already carries the fog of the whole reflected path.
-    if (uFog == 1 && uTextureMode != 2) {
-        float f = uFogDensity * length(uEye - vWorld);
-        color = mix(uFogColor, color, exp(-f * f));
-    }
-    fragColor = vec4(toDisplay(color), uColor.a);
+    vec2 p = pattern(vUv * uTile);
+    fragColor = vec4(p.x, p.y / 2.5, 0.0, 1.0);
 }
 )";
 
@@ -189,19 +251,27 @@ void main() {
 }
 )";
 
-const char* const postFragment = R"(#version 300 es
+// The one post pass of a screen view: it stretches the view's picture onto the screen (the view may be
+// drawn at a fraction of the screen's pixels) and applies every full-screen effect that is on, in one read
+// of the picture: ripple (moves where it reads), colour effect, grain and vignette, fade. Each effect is a
+// block of this one shader behind its own define (RIPPLE, COLOR, GRAIN, FADE) with its settings as
+// uniforms; the backend builds the program for the combination that is on, so an effect that is off costs
+// nothing, and the pass is skipped altogether when nothing is on at full resolution. A further effect
+// slots in the same way: its settings in PostSettings (filled from its component by postSettingsOf, and
+// counted by PostSettings::any), a bit of its own in GlesRenderBackend's post key with its uniforms set
+// in composite, and its block here at its place in the order. It must be a function of the picture at (moved) uv and
+// of the pixel's place: anything needing a second picture or a second pass does not belong here.
+const char* const postFragment = R"(
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uResolution;
 uniform float uTime;
-uniform int uColorOn;
 uniform int uColorKind;
 uniform float uStrength;
 uniform float uContrast;
 uniform float uBrightness;
 uniform vec3 uColorTint;
-uniform int uGrainOn;
 uniform float uGrain;
 uniform float uVignette;
 uniform vec2 uGrainOffset;
@@ -221,35 +291,37 @@ float hash2(vec2 p) {
 
 void main() {
     vec2 uv = vUv;
-    if (uRipple > 0.0) {
-        vec2 d = uv - uRippleCenter;
-        d.x *= uResolution.x / uResolution.y;
-        float r = length(d);
-        float wave = sin(r * uRippleFrequency - uTime * uRippleSpeed);
-        uv += (d / max(r, 1e-4)) * wave * 0.015 * uRipple * (1.0 - smoothstep(0.2, 0.9, r));
-    }
+#ifdef RIPPLE
+    vec2 d = uv - uRippleCenter;
+    d.x *= uResolution.x / uResolution.y;
+    float r = length(d);
+    float wave = sin(r * uRippleFrequency - uTime * uRippleSpeed);
+    uv += (d / max(r, 1e-4)) * wave * 0.015 * uRipple * (1.0 - smoothstep(0.2, 0.9, r));
+#endif
     vec3 c = texture(uScene, uv).rgb;
-    if (uColorOn == 1) {
-        vec3 e;
-        if (uColorKind == 0) {
-            e = vec3(dot(c, vec3(0.299, 0.587, 0.114)));
-        } else if (uColorKind == 1) {
-            e = vec3(dot(c, vec3(0.393, 0.769, 0.189)), dot(c, vec3(0.349, 0.686, 0.168)),
-                     dot(c, vec3(0.272, 0.534, 0.131)));
-        } else {
-            e = vec3(1.0) - c;
-        }
-        c = mix(c, e * uColorTint, uStrength);
-        c = (c - 0.5) * (1.0 + uContrast) + 0.5 + uBrightness;
+#ifdef COLOR
+    vec3 e;
+    if (uColorKind == 0) {
+        e = vec3(dot(c, vec3(0.299, 0.587, 0.114)));
+    } else if (uColorKind == 1) {
+        e = vec3(dot(c, vec3(0.393, 0.769, 0.189)), dot(c, vec3(0.349, 0.686, 0.168)),
+                 dot(c, vec3(0.272, 0.534, 0.131)));
+    } else {
+        e = vec3(1.0) - c;
     }
-    if (uGrainOn == 1) {
-        float n = hash2(floor(gl_FragCoord.xy) + uGrainOffset * 1024.0) - 0.5;
-        c += n * uGrain;
-        vec2 q = vUv - 0.5;
-        float v = 1.0 - smoothstep(0.25, 0.75, length(q * vec2(1.0, uResolution.y / uResolution.x) * 1.4));
-        c *= mix(1.0, v, uVignette);
-    }
+    c = mix(c, e * uColorTint, uStrength);
+    c = (c - 0.5) * (1.0 + uContrast) + 0.5 + uBrightness;
+#endif
+#ifdef GRAIN
+    float n = hash2(floor(gl_FragCoord.xy) + uGrainOffset * 1024.0) - 0.5;
+    c += n * uGrain;
+    vec2 q = vUv - 0.5;
+    float v = 1.0 - smoothstep(0.25, 0.75, length(q * vec2(1.0, uResolution.y / uResolution.x) * 1.4));
+    c *= mix(1.0, v, uVignette);
+#endif
+#ifdef FADE
     c = mix(c, uFadeColor, uFade);
+#endif
     fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";
