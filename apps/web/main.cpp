@@ -28,6 +28,7 @@
 #include "engine/scene/World.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "game/GameTypes.hpp"
+#include "game/audio/PlaceholderSounds.hpp"
 #include "game/ui/MenuScenarioCommands.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UiDriver.hpp"
@@ -209,6 +210,7 @@ int startGame() {
     engine::Prefs::setBackend(std::make_unique<web::LocalStoragePrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
+    useRecordedSounds("/recorded-audio");
     engine::Application::setOpenURLHandler([](const std::string& url) { vitrakOpenUrl(url.c_str()); });
     engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     demo::DemoViewer::registerType();

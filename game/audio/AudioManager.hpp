@@ -42,4 +42,6 @@ private:
     Sound* Find(const std::string& soundName);
     const Sound* Find(const std::string& soundName) const;
     void SetSourcesEnabled(bool enabled);
+    // A sound that speaks a line puts its words on the subtitle strip for as long as it is heard.
+    void ShowSubtitle(const Sound& s);
 };

@@ -7,6 +7,7 @@
 #include "game/audio/AudioManager.hpp"
 #include "game/audio/PlaceholderSounds.hpp"
 #include "game/audio/SoundsManager.hpp"
+#include "game/audio/VoiceOver.hpp"
 
 void registerGameAudioTypes() {
     static std::once_flag once;
@@ -15,6 +16,7 @@ void registerGameAudioTypes() {
         engine::registerAudioTypes();
         engine::TypeRegistry::add<AudioManager>("AudioManager");
         engine::TypeRegistry::add<SoundsManager>("SoundsManager");
+        engine::TypeRegistry::add<VoiceOver>("VoiceOver");
     });
     registerPlaceholderSounds();
 }

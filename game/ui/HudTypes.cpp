@@ -12,6 +12,7 @@
 #include "game/ui/MenuTypes.hpp"
 #include "game/ui/PausePopup.hpp"
 #include "game/ui/SettingsPopup.hpp"
+#include "game/ui/Subtitles.hpp"
 
 void registerHudTypes() {
     static std::once_flag once;
@@ -26,5 +27,6 @@ void registerHudTypes() {
         engine::TypeRegistry::add<LevelCompletePopup>("LevelCompletePopup");
         engine::TypeRegistry::add<LevelFailedPopup>("LevelFailedPopup");
         engine::TypeRegistry::add<CanvasGroupFade>("CanvasGroupFade");
+        engine::TypeRegistry::add<Subtitles>("Subtitles");
     });
 }
