@@ -11,6 +11,7 @@
 #include "game/ui/LoadingPopup.hpp"
 #include "game/ui/MenuTypes.hpp"
 #include "game/ui/PausePopup.hpp"
+#include "game/ui/PictureBrightness.hpp"
 #include "game/ui/SettingsPopup.hpp"
 #include "game/ui/Subtitles.hpp"
 
@@ -28,5 +29,6 @@ void registerHudTypes() {
         engine::TypeRegistry::add<LevelFailedPopup>("LevelFailedPopup");
         engine::TypeRegistry::add<CanvasGroupFade>("CanvasGroupFade");
         engine::TypeRegistry::add<Subtitles>("Subtitles");
+        engine::TypeRegistry::add<PictureBrightness>("PictureBrightness");
     });
 }

@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scenekit import Comp, Emitter, Euler, Instance, Local, Obj, call, ref, registered_types, write_json  # noqa: E402
+import lighting  # noqa: E402
 import soundscape  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -849,6 +850,7 @@ class House:
         self.scene_switch()
         self.controller(intro, fail, cage)
         soundscape.apply(self)
+        lighting.apply(self)
         return self.roots
 
 
