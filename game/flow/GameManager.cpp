@@ -162,6 +162,8 @@ void GameManager::SwitchScene() {
     int target = leavingRealWorld ? MirrorWorldBuildIndex : RealWorldBuildIndex;
     if (crossing) {
         crossing->LoadScene(target);
+        // The crossing button goes at once; the scanner keeps it hidden until the crossing is over.
+        if (uiManager) UiManager::showButton(uiManager->SceneSwitch, false);
         return;
     }
     engine::Log::warning("GameManager: no SceneSwitchEffect is registered; loading the other world without a transition");
