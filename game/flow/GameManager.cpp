@@ -152,7 +152,6 @@ void GameManager::SwitchScene() {
     SceneSwitchEffect* crossing = SceneSwitchEffect::Instance.get();
     if (crossing && crossing->isCrossing()) {
         // The flag is flipped only for a crossing that will happen, so it always names the world loaded.
-        engine::Log::info("GameManager: a crossing is already under way; the request is ignored");
         return;
     }
     bool leavingRealWorld = engine::SceneManager::getActiveScene().buildIndex == RealWorldBuildIndex;
