@@ -209,6 +209,9 @@ TEST_F(MenuScreensTest, LevelButtonsShowCompletedCurrentOrLocked) {
             looks += look;
             bool current = look == 'N', completed = look == 'C';
             EXPECT_EQ(b.levelNoTxt->enabled(), current) << b.levelNo;
+            ASSERT_TRUE(b.levelNoCaption);
+            EXPECT_EQ(b.levelNoCaption->text, std::to_string(b.levelNo));
+            EXPECT_NE(b.levelNoCaption->enabled(), b.levelNoTxt->enabled()) << "one of the two numbers always shows";
             EXPECT_EQ(b.tick->activeSelf(), current || completed) << b.levelNo;
             EXPECT_EQ(b.spinner->activeSelf(), current) << b.levelNo;
             EXPECT_EQ(b.GreenStar->activeSelf(), completed) << b.levelNo;
