@@ -40,9 +40,10 @@ AMBIENCE = [
 # The clock's tick-tock, one second apart: a short square click and the same a little lower.
 CLOCK_TICK = ["synth", "0.025", "square", "2400", "remix", "-", "highpass", "1200", "fade", "0", "0.025", "0.02",
               "pad", "0", "0.975"]
-# House creaks for the real world's bed: (start second, from Hz, to Hz, length) over a 30 s loop.
-CREAK_BED_SECONDS = 30
-CREAKS = [(4.0, 210, 140, 0.9), (13.5, 320, 230, 0.6), (22.0, 170, 120, 1.2)]
+# House creaks for the real world's bed: (start second, from Hz, to Hz, length) over a 17 s loop (odd
+# against the wind's 16 s, so the two never line up the same way twice in a row).
+CREAK_BED_SECONDS = 17
+CREAKS = [(3.0, 210, 140, 0.9), (11.5, 170, 120, 1.2)]
 
 
 def slug(name):
