@@ -19,6 +19,7 @@ void AudioManager::reflect(engine::TypeBuilder<AudioManager>& t) {
     t.base<engine::Component>();
     t.field("sounds", &AudioManager::sounds);
     t.field("BGM", &AudioManager::BGM);
+    t.field("musicDuck", &AudioManager::musicDuck);
     t.method("PlayAllSounds", &AudioManager::PlayAllSounds);
     t.method("StopAllSounds", &AudioManager::StopAllSounds);
     t.method("BGMEnableDisable", &AudioManager::BGMEnableDisable);
@@ -78,6 +79,20 @@ void AudioManager::Play(const std::string& soundName, bool isStopPlay) {
     // With sound off every source is disabled; a request then is simply silent (its subtitle still shows).
     if (!s->source->isActiveAndEnabled() || !s->clip) return;
     s->source->playOneShot(s->clip);
+    if (VoiceLines::find(soundName)) DuckMusicUnder(soundName);
+}
+
+void AudioManager::DuckMusicUnder(const std::string& soundName) {
+    if (!BGM) return;
+    if (duckedUnder.empty()) musicVolume = BGM->volume;
+    duckedUnder = soundName;
+    BGM->volume = musicVolume * musicDuck;
+}
+
+void AudioManager::update() {
+    if (duckedUnder.empty() || isSoundPlaying(duckedUnder)) return;
+    duckedUnder.clear();
+    if (BGM) BGM->volume = musicVolume;
 }
 
 void AudioManager::ShowSubtitle(const Sound& s) {

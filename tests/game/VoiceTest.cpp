@@ -42,6 +42,9 @@ protected:
         for (const std::string& name : namedSounds())
             audio->sounds.push_back(Sound{name, engine::AudioClipCache::find(placeholderClipName(name)), 1.0f, 1.0f,
                                           false, 0.0f, 128, false, nullptr});
+        music = world.createGameObject("Music")->addComponent<engine::AudioSource>();
+        music->volume = 0.5f;
+        audio->BGM = music;
         go->setActive(true);
 
         engine::GameObject* strip = world.createGameObject("Subtitle");
@@ -61,6 +64,7 @@ protected:
     }
 
     AudioManager* audio = nullptr;
+    engine::AudioSource* music = nullptr;
     Subtitles* subtitles = nullptr;
     engine::Text* label = nullptr;
 };
@@ -105,6 +109,19 @@ TEST_F(VoiceTest, TheStripHidesOnceTheLineHasBeenHeardAndANewLineReplacesIt) {
     seconds(std::max(lengthOf("Intro 1") + subtitles->linger, subtitles->minSeconds) + 0.1f);
     EXPECT_FALSE(subtitles->isShowing());
     EXPECT_FALSE(subtitles->gameObject().activeSelf());
+}
+
+TEST_F(VoiceTest, TheMusicStepsBackWhileALineIsSpoken) {
+    audio->Play("DoorSound", false);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f) << "a cue that says nothing leaves the music alone";
+    audio->Play("Intro 1", false);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f * audio->musicDuck);
+    seconds(lengthOf("Intro 1") * 0.6f);
+    audio->Play("Intro 2", false); // the next line before the first has ended
+    seconds(lengthOf("Intro 1") * 0.6f);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f * audio->musicDuck) << "still under the second line";
+    seconds(lengthOf("Intro 2") + 0.1f);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f) << "back once the words are over";
 }
 
 TEST_F(VoiceTest, LongLinesAreSetSmallerToStayWithinTwoLines) {
