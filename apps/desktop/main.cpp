@@ -26,6 +26,7 @@
 #include "engine/storage/FilePrefsBackend.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "game/GameTypes.hpp"
+#include "game/audio/PlaceholderSounds.hpp"
 
 namespace {
 
@@ -180,6 +181,7 @@ int run(const Options& o) {
     if (engine::isAudioBackendAvailable(engine::AudioBackendKind::OpenAL))
         engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
+    useRecordedSounds(VITRAK_RECORDED_AUDIO_DIR);
     desktop::installUrlOpener();
     engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     demo::DemoViewer::registerType();

@@ -29,9 +29,13 @@
 #include "engine/scene/World.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "game/GameTypes.hpp"
+#include "game/audio/PlaceholderSounds.hpp"
 #include "game/ui/MenuScenarioCommands.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiDriver.hpp"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -251,6 +255,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vitrak_object_pose(const char* name)
     return answer.c_str();
 }
 
+// Every button a finger can use now (active, interactable, laid out on the page), for the browser tests:
+// a JSON list of {"name", "x", "y", "w", "h"} in CSS pixels from the canvas's top left.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vitrak_buttons() {
+    static std::string answer;
+    nlohmann::json list = nlohmann::json::array();
+    if (app.world) {
+        const double r = app.input->pixelRatio();
+        const double h = static_cast<double>(app.world->screenHeight());
+        for (engine::Button* b : app.world->findObjectsOfType<engine::Button>()) {
+            engine::RectTransform* rt = engine::RectTransform::of(b->gameObject());
+            if (!b->isActiveAndEnabled() || !b->isInteractable() || !rt || !rt->isLaidOut()) continue;
+            const engine::Rect box = rt->screenRect();
+            list.push_back({{"name", b->gameObject().name()},
+                            {"x", static_cast<double>(box.x) / r},
+                            {"y", (h - static_cast<double>(box.yMax())) / r},
+                            {"w", static_cast<double>(box.width) / r},
+                            {"h", static_cast<double>(box.height) / r}});
+        }
+    }
+    answer = list.dump();
+    return answer.c_str();
+}
+
 int startGame();
 
 int main() {
@@ -281,6 +308,7 @@ int startGame() {
     engine::Prefs::setBackend(std::make_unique<web::LocalStoragePrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
+    useRecordedSounds("/recorded-audio");
     engine::Application::setOpenURLHandler([](const std::string& url) { vitrakOpenUrl(url.c_str()); });
     engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     demo::DemoViewer::registerType();

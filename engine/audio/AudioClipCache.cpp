@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/audio/OggFile.hpp"
 #include "engine/audio/WavFile.hpp"
 #include "engine/core/Statics.hpp"
 #include "engine/scene/Content.hpp"
@@ -63,8 +64,11 @@ AudioClipPtr AudioClipCache::load(const std::string& nameOrPath) {
         throw AudioClipError(nameOrPath, "audio clip \"" + nameOrPath + "\": no such clip is registered and " +
                                              file + " cannot be opened");
     AudioClipPtr clip;
+    const std::span<const std::uint8_t> data{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
     try {
-        clip = readWav({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, nameOrPath);
+        clip = looksLikeOgg(data) ? readOgg(data, nameOrPath) : readWav(data, nameOrPath);
+    } catch (const OggError& e) {
+        throw AudioClipError(nameOrPath, "audio clip \"" + nameOrPath + "\" (" + file + "): " + e.what());
     } catch (const WavError& e) {
         throw AudioClipError(nameOrPath, "audio clip \"" + nameOrPath + "\" (" + file + "): byte " +
                                              std::to_string(e.offset()) + ": " + e.reason());

@@ -1,5 +1,5 @@
 #pragma once
-// Every clip the game knows by name: generated clips registered at start-up, and WAV files under the
+// Every clip the game knows by name: generated clips registered at start-up, and WAV or Ogg Vorbis files under the
 // content root (Content::root()) read the first time something names them. Process-wide and safe to use
 // from a loading thread. Clips read from files are forgotten when the content root changes;
 // Statics::resetAll() empties it.
@@ -29,7 +29,7 @@ public:
     // A registered or already read clip; null when there is none. Never touches the disk.
     static AudioClipPtr find(std::string_view name);
     // A registered name first; otherwise a path relative to the content root ("audio/door.wav"), read
-    // once and kept. Throws AudioClipError when the file is missing or not a WAV file we read.
+    // once and kept. Throws AudioClipError when the file is missing or not a WAV or Ogg Vorbis file we read.
     static AudioClipPtr load(const std::string& nameOrPath);
     static void remove(std::string_view name);
     static void clear();

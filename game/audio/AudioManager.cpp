@@ -5,7 +5,9 @@
 #include "engine/core/Statics.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/World.hpp"
+#include "game/audio/VoiceLines.hpp"
 #include "game/flow/PreferenceHandler.hpp"
+#include "game/ui/Subtitles.hpp"
 
 namespace {
 const engine::StaticReset audioManagerReset("game.AudioManager", [] { AudioManager::resetToLaunchDefaults(); });
@@ -17,6 +19,7 @@ void AudioManager::reflect(engine::TypeBuilder<AudioManager>& t) {
     t.base<engine::Component>();
     t.field("sounds", &AudioManager::sounds);
     t.field("BGM", &AudioManager::BGM);
+    t.field("musicDuck", &AudioManager::musicDuck);
     t.method("PlayAllSounds", &AudioManager::PlayAllSounds);
     t.method("StopAllSounds", &AudioManager::StopAllSounds);
     t.method("BGMEnableDisable", &AudioManager::BGMEnableDisable);
@@ -71,9 +74,32 @@ void AudioManager::Play(const std::string& soundName, bool isStopPlay) {
         s->source->stop();
         return;
     }
-    // With sound off every source is disabled; a request then is simply silent.
-    if (s->source->isPlaying() || !s->source->isActiveAndEnabled() || !s->clip) return;
+    if (s->source->isPlaying()) return;
+    ShowSubtitle(*s);
+    // With sound off every source is disabled; a request then is simply silent (its subtitle still shows).
+    if (!s->source->isActiveAndEnabled() || !s->clip) return;
     s->source->playOneShot(s->clip);
+    if (VoiceLines::find(soundName)) DuckMusicUnder(soundName);
+}
+
+void AudioManager::DuckMusicUnder(const std::string& soundName) {
+    if (!BGM) return;
+    if (duckedUnder.empty()) musicVolume = BGM->volume;
+    duckedUnder = soundName;
+    BGM->volume = musicVolume * musicDuck;
+}
+
+void AudioManager::update() {
+    if (duckedUnder.empty() || isSoundPlaying(duckedUnder)) return;
+    duckedUnder.clear();
+    if (BGM) BGM->volume = musicVolume;
+}
+
+void AudioManager::ShowSubtitle(const Sound& s) {
+    const VoiceLine* line = VoiceLines::find(s.name);
+    if (!line) return;
+    const float pitch = s.pitch > 0.0f ? s.pitch : 1.0f;
+    Subtitles::ShowLine(line->text, s.clip ? static_cast<float>(s.clip->length()) / pitch : 0.0f);
 }
 
 void AudioManager::Stop(const std::string& soundName) {

@@ -21,9 +21,12 @@ public:
 
     std::vector<Sound> sounds;
     engine::Ref<engine::AudioSource> BGM;
+    // While a spoken line plays the music drops to this share of its volume, so it never hides the words.
+    float musicDuck = 0.4f;
 
     void awake() override;
     void start() override;
+    void update() override;
 
     // Plays the named sound once unless it is already playing; with isStopPlay it stops it instead.
     void Play(const std::string& soundName, bool isStopPlay);
@@ -42,4 +45,10 @@ private:
     Sound* Find(const std::string& soundName);
     const Sound* Find(const std::string& soundName) const;
     void SetSourcesEnabled(bool enabled);
+    // A sound that speaks a line puts its words on the subtitle strip for as long as it is heard.
+    void ShowSubtitle(const Sound& s);
+    void DuckMusicUnder(const std::string& soundName);
+
+    std::string duckedUnder;
+    float musicVolume = 1.0f;
 };

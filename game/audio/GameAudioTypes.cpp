@@ -8,6 +8,7 @@
 #include "game/audio/NamedSoundOnEnable.hpp"
 #include "game/audio/PlaceholderSounds.hpp"
 #include "game/audio/SoundsManager.hpp"
+#include "game/audio/VoiceOver.hpp"
 
 void registerGameAudioTypes() {
     static std::once_flag once;
@@ -17,6 +18,7 @@ void registerGameAudioTypes() {
         engine::TypeRegistry::add<AudioManager>("AudioManager");
         engine::TypeRegistry::add<SoundsManager>("SoundsManager");
         engine::TypeRegistry::add<NamedSoundOnEnable>("NamedSoundOnEnable");
+        engine::TypeRegistry::add<VoiceOver>("VoiceOver");
     });
     registerPlaceholderSounds();
 }

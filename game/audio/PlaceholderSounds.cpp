@@ -5,7 +5,11 @@
 #include <utility>
 
 #include "engine/audio/AudioClipCache.hpp"
+#include "engine/audio/OggFile.hpp"
 #include "engine/audio/SynthRecipes.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Content.hpp"
+#include "game/audio/VoiceLines.hpp"
 
 using namespace engine::synth;
 
@@ -173,6 +177,17 @@ Buffer drone(float seconds) {
     return b;
 }
 
+// The run's music: a slow low fifth that swells and ebbs, leaving the house's own sounds room.
+Buffer dread(float seconds) {
+    Buffer b(seconds, kRate);
+    b.add(Tone{.frequency = 49.0f, .duration = seconds, .gain = 0.45f, .envelope = held(0.0f, 0.0f)});
+    b.add(Tone{.frequency = 73.4f, .duration = seconds, .gain = 0.2f, .envelope = held(0.0f, 0.0f)});
+    b.add(Tone{.waveform = Waveform::Triangle, .frequency = 392.0f, .endFrequency = 370.0f, .start = seconds * 0.4f,
+               .duration = seconds * 0.5f, .gain = 0.06f, .envelope = held(1.5f, 2.0f)});
+    b.gusts(0.15f, 0.4f, 63).normalize(0.5f).fade(0.5f, 0.5f);
+    return b;
+}
+
 using Recipe = std::pair<const char*, std::function<Buffer()>>;
 
 // The named sounds of the AudioManager's table, in table order.
@@ -200,6 +215,12 @@ const std::vector<Recipe>& soundRecipes() {
         {"Everything is flipped here", [] { return voice(1.6f, 3); }},
         {"Detective mirror world", [] { return voice(2.0f, 4); }},
         {"VitrakScream", scream},
+        {"Intro 1", [] { return voice(3.0f, 5); }},
+        {"Intro 2", [] { return voice(3.5f, 6); }},
+        {"Intro 3", [] { return voice(4.0f, 7); }},
+        {"Intro 4", [] { return voice(3.0f, 8); }},
+        {"Intro 5", [] { return voice(2.8f, 9); }},
+        {"It's locked from outside.", [] { return voice(1.8f, 10); }},
     };
     return recipes;
 }
@@ -208,7 +229,7 @@ const std::vector<Recipe>& soundRecipes() {
 const std::vector<Recipe>& otherRecipes() {
     static const std::vector<Recipe> recipes = {
         {"generated/music/menu", [] { return drone(8.0f); }},
-        {"generated/music/gameplay", [] { return wind(8.0f, 7); }},
+        {"generated/music/gameplay", [] { return dread(12.0f); }},
         {"generated/ui/BUTTON_CLICK", [] { return click(); }},
         {"generated/ui/PIN_PULLED", [] { return thud(300.0f, 0.2f, 91); }},
         {"generated/ui/ITEM_DROPPED", [] { return thud(120.0f, 0.3f, 92); }},
@@ -218,6 +239,10 @@ const std::vector<Recipe>& otherRecipes() {
         {"generated/ui/LEVEL_FAILED", [] { return ding({392.0f, 330.0f, 262.0f}, 0.25f); }},
         {"generated/ui/PIN_LOCKED", [] { return thud(600.0f, 0.15f, 94); }},
         {"generated/ui/COINS", [] { return ding({1320.0f, 1760.0f}, 0.08f); }},
+        {"generated/ambience/wind", [] { return wind(8.0f, 7); }},
+        {"generated/ambience/mirror_drone", [] { return drone(8.0f); }},
+        {"generated/ambience/clock_tick", [] { return clockTick(); }},
+        {"generated/ambience/house_creaks", [] { return creak(0.9f, 210.0f, 140.0f, 84); }},
     };
     return recipes;
 }
@@ -225,12 +250,44 @@ const std::vector<Recipe>& otherRecipes() {
 // Each clip is synthesised the first time something plays or measures it, not at start: a run that never
 // hears a sound never pays for it. Clips are immutable, so one made earlier in the process serves again
 // once the clip cache has been emptied (every test starts that way) instead of being synthesised anew.
+// Recorded clips take the place of their placeholders here too.
+std::map<std::string, engine::AudioClipPtr>& made() {
+    static std::map<std::string, engine::AudioClipPtr> clips;
+    return clips;
+}
+
 void addIfMissing(const std::string& clipName, const std::function<Buffer()>& recipe) {
-    static std::map<std::string, engine::AudioClipPtr> made;
     if (engine::AudioClipCache::find(clipName)) return;
-    engine::AudioClipPtr& clip = made[clipName];
+    engine::AudioClipPtr& clip = made()[clipName];
     if (!clip) clip = Buffer::deferredClip(clipName, recipe);
     engine::AudioClipCache::add(clip);
+}
+
+// The recorded file standing for a clip name, relative to the recorded folder; empty when none does.
+std::string recordedFileOf(const std::string& clipName) {
+    const std::string prefix = "generated/";
+    const std::string rest = clipName.substr(prefix.size());
+    if (rest.rfind("ambience/", 0) == 0) return rest + ".ogg";
+    if (VoiceLines::find(rest)) return VoiceLines::fileFor(rest);
+    return {};
+}
+
+bool useRecording(const std::string& folder, const std::string& clipName) {
+    const std::string relative = recordedFileOf(clipName);
+    if (relative.empty()) return false;
+    const std::string path = folder + "/" + relative;
+    std::string bytes;
+    if (!engine::Content::readFile(path, bytes)) return false;
+    try {
+        engine::AudioClipPtr clip =
+            engine::readOgg({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, clipName);
+        made()[clipName] = clip;
+        engine::AudioClipCache::add(std::move(clip));
+        return true;
+    } catch (const engine::OggError& e) {
+        engine::Log::warningf("recorded sound ", path, ": ", e.what(), "; the synthesised stand-in plays instead");
+        return false;
+    }
 }
 
 } // namespace
@@ -244,6 +301,17 @@ const std::vector<std::string>& namedSounds() {
         return out;
     }();
     return names;
+}
+
+int useRecordedSounds(const std::string& folder) {
+    registerPlaceholderSounds();
+    int used = 0;
+    std::vector<std::string> names;
+    for (const auto& r : soundRecipes()) names.push_back(placeholderClipName(r.first));
+    for (const auto& r : otherRecipes()) names.emplace_back(r.first);
+    for (const std::string& name : names)
+        if (useRecording(folder, name)) ++used;
+    return used;
 }
 
 void registerPlaceholderSounds() {

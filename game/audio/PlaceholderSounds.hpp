@@ -7,6 +7,11 @@
 
 void registerPlaceholderSounds();
 
+// Replaces the stand-ins with the recorded clips the build made into `folder` (voice/<line>.ogg for each
+// spoken line, ambience/<name>.ogg for "generated/ambience/<name>"); a clip without a file, or whose file
+// does not decode (logged), keeps its stand-in. Returns how many recordings are in use.
+int useRecordedSounds(const std::string& folder);
+
 // The clip name a named sound's placeholder is registered under.
 std::string placeholderClipName(const std::string& soundName);
 

@@ -187,7 +187,6 @@ void GameManager::SwitchScene() {
     SceneSwitchEffect* crossing = SceneSwitchEffect::Instance.get();
     if (crossing && crossing->isCrossing()) {
         // The flag is flipped only for a crossing that will happen, so it always names the world loaded.
-        engine::Log::info("GameManager: a crossing is already under way; the request is ignored");
         return;
     }
     bool leavingRealWorld = engine::SceneManager::getActiveScene().buildIndex == RealWorldBuildIndex;
@@ -199,6 +198,8 @@ void GameManager::SwitchScene() {
     if (VitrakAi* pursuer = VitrakAi::Instance.get()) pursuer->Halt();
     if (crossing) {
         crossing->LoadScene(target);
+        // The crossing button goes at once; the scanner keeps it hidden until the crossing is over.
+        if (uiManager) UiManager::showButton(uiManager->SceneSwitch, false);
         return;
     }
     engine::Log::warning("GameManager: no SceneSwitchEffect is registered; loading the other world without a transition");

@@ -34,6 +34,24 @@ void PreferenceHandler::IsMusicOn(bool value) { setFlag(MusicKey, value); }
 bool PreferenceHandler::removeAds() { return getFlag(RemoveAdsKey, false); }
 void PreferenceHandler::removeAds(bool value) { setFlag(RemoveAdsKey, value); }
 
+bool PreferenceHandler::subtitlesOn() { return getFlag(SubtitlesKey, true); }
+void PreferenceHandler::subtitlesOn(bool value) { setFlag(SubtitlesKey, value); }
+
+namespace {
+// A hand edit or another build may have left anything under a key; NaN reads as the default.
+float clampedFloat(const char* key, float defaultValue, float lo, float hi) {
+    float v = Prefs::getFloat(key, defaultValue);
+    if (!(v == v)) return defaultValue;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+} // namespace
+
+float PreferenceHandler::brightness() { return clampedFloat(BrightnessKey, 0.5f, 0.0f, 1.0f); }
+void PreferenceHandler::brightness(float value) { Prefs::setFloat(BrightnessKey, value); }
+
+float PreferenceHandler::lookSpeed() { return clampedFloat(LookSpeedKey, 1.0f, MinLookSpeed, MaxLookSpeed); }
+void PreferenceHandler::lookSpeed(float value) { Prefs::setFloat(LookSpeedKey, value); }
+
 int PreferenceHandler::TaskNumber() { return Prefs::getInt(TaskNumberKey, 0); }
 void PreferenceHandler::TaskNumber(int value) { Prefs::setInt(TaskNumberKey, value); }
 

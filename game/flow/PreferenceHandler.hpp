@@ -34,6 +34,18 @@ public:
     static bool removeAds();
     static void removeAds(bool value);
 
+    // Player settings beyond sound and music: spoken lines shown as subtitles (on unless switched off),
+    // the picture's brightness (0 darkest .. 1 brightest, 0.5 as the house is lit) and the look speed
+    // (a factor on the turn of a drag, 1 as calibrated). Out-of-range stored values read clamped.
+    static bool subtitlesOn();
+    static void subtitlesOn(bool value);
+    static float brightness();
+    static void brightness(float value);
+    static float lookSpeed();
+    static void lookSpeed(float value);
+    static constexpr float MinLookSpeed = 0.25f;
+    static constexpr float MaxLookSpeed = 3.0f;
+
     static int TaskNumber();
     static void TaskNumber(int value);
 
@@ -53,6 +65,9 @@ public:
     static constexpr const char* RemoveAdsKey = "RemoveAds";
     static constexpr const char* GDPRKey = "GDPR";
     static constexpr const char* DayKey = "Day";
+    static constexpr const char* SubtitlesKey = "Subtitles";
+    static constexpr const char* BrightnessKey = "Brightness";
+    static constexpr const char* LookSpeedKey = "LookSpeed";
     static constexpr const char* TaskNumberKey = "TaskNumber";
     static constexpr const char* SplashDelayKey = "SPLASHDELAY";
 

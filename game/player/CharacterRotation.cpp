@@ -5,6 +5,7 @@
 #include "engine/core/Statics.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/ui/PointerEvents.hpp"
+#include "game/flow/PreferenceHandler.hpp"
 
 namespace {
 const engine::StaticReset sensitivityReset("game.CharacterRotation", [] { CharacterRotation::resetToLaunchDefaults(); });
@@ -30,8 +31,12 @@ void CharacterRotation::chnageCamera(engine::Ref<engine::Transform> camera, engi
 void CharacterRotation::onSurfaceDrag(const engine::PointerEventData& e) { OnDrag(e.delta); }
 
 void CharacterRotation::OnDrag(engine::Vector2 delta) {
-    float s = lookSensitivity;
-    float t = engine::Time::deltaTime();
+    // Nothing turns while time stands still (the pause).
+    if (engine::Time::timeScale() <= 0.0f) return;
+    float s = lookSensitivity * PreferenceHandler::lookSpeed();
+    // The turn follows the drag distance alone. Scaling it by the frame's length made the same drag turn
+    // twenty times as far at 3 frames per second as at 60; the calibration frame keeps the 60 fps feel.
+    float t = CalibrationFrameTime;
     // Clamped on every drag, so reversing at a limit moves the view back at once.
     upLook = engine::Mathf::clamp(upLook - delta.y * s * t, minLookAngle, maxLookAngle);
     if (cam) cam->setLocalRotation(engine::Quaternion::euler(upLook, 0.0f, 0.0f));

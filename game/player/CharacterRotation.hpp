@@ -1,7 +1,8 @@
 #pragma once
 // The look control: a drag surface of the interface. Horizontal drags turn the player body about its up
-// axis (yaw); vertical drags tilt the camera about its local x axis (pitch) between two limits. Drags are
-// scaled by the sensitivity and by the frame time, so nothing turns while time stands still.
+// axis (yaw); vertical drags tilt the camera about its local x axis (pitch) between two limits. A drag
+// turns by its distance in pixels times the sensitivity, whatever the frame rate; nothing turns while time
+// stands still.
 #include "engine/core/Object.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/data/Reflection.hpp"
@@ -10,9 +11,11 @@
 
 class CharacterRotation : public engine::DragSurface {
 public:
-    // Degrees per pixel of drag per second of frame time; set again whenever a CharacterRotation starts.
+    // Degrees per pixel of drag per second of a 60 fps frame, times the player's look speed setting; set
+    // again whenever a CharacterRotation starts.
     static inline float lookSensitivity = 5.0f;
     static constexpr float DefaultLookSensitivity = 5.0f;
+    static constexpr float CalibrationFrameTime = 1.0f / 60.0f;
 
     // The body turned about its own up axis, and the camera tilted about its local x axis.
     engine::Ref<engine::Transform> player;

@@ -19,6 +19,7 @@ void DoorManual::reflect(engine::TypeBuilder<DoorManual>& t) {
     t.field("playOpenCloseSound", &DoorManual::playOpenCloseSound);
     t.field("isDoor", &DoorManual::isDoor);
     t.field("isMainDoor", &DoorManual::isMainDoor);
+    t.field("lockedLine", &DoorManual::lockedLine);
     t.field("doorPivot", &DoorManual::doorPivot);
     t.field("doorPivot2", &DoorManual::doorPivot2);
     t.field("doorOpeningValue", &DoorManual::doorOpeningValue);
@@ -57,8 +58,11 @@ void DoorManual::start() {
 
 void DoorManual::OpenOrCloseDoorPlayer() {
     if (isOpen) CloseDoor();
-    else if (isLocked) Rattle(true);
-    else OpenDoor();
+    else if (isLocked) {
+        Rattle(true);
+        SayLockedLine();
+    } else
+        OpenDoor();
     PlayDoorSound();
 }
 
@@ -90,6 +94,10 @@ void DoorManual::Rattle(bool bothLeaves) {
     engine::Vector3 amount(RattleAmount, 0.0f, 0.0f);
     if (doorPivot) engine::Tween::shakePosition(*doorPivot, amount, RattleTime);
     if (bothLeaves && doorPivot2) engine::Tween::shakePosition(*doorPivot2, amount, RattleTime);
+}
+
+void DoorManual::SayLockedLine() {
+    if (!lockedLine.empty() && AudioManager::instance) AudioManager::instance->Play(lockedLine, false);
 }
 
 void DoorManual::PlayDoorSound() {

@@ -3,6 +3,7 @@
 // rotation of its hinge objects. A locked door rattles instead of opening. Closing runs the close lists
 // (timed activation), opening the open lists. Doors are placed closed: the closed rotations are taken
 // when the door starts.
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.hpp"
@@ -29,6 +30,8 @@ public:
     // A room door: the door sound, and its pivot's box collider is off while open. Otherwise a cabinet.
     bool isDoor = false;
     bool isMainDoor = false;
+    // The named sound of the line said when the player tries this door while it is locked; empty: none.
+    std::string lockedLine;
     engine::Ref<engine::GameObject> doorPivot;
     engine::Ref<engine::GameObject> doorPivot2;
     // Open local rotations (Euler degrees) of the two hinges.
@@ -62,6 +65,7 @@ protected:
     void CloseDoor();
     // A short shake along x of the first hinge, and of the second when bothLeaves.
     void Rattle(bool bothLeaves);
+    void SayLockedLine();
     void PlayDoorSound();
 
 private:

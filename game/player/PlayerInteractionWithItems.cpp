@@ -11,6 +11,7 @@
 #include "game/flow/StaticManager.hpp"
 #include "game/flow/UiManager.hpp"
 #include "game/mirror/MirrorItemPlacer.hpp"
+#include "game/mirror/SceneSwitchEffect.hpp"
 #include "game/player/DoorManual.hpp"
 #include "game/player/InteractableDrawer.hpp"
 #include "game/player/ItemCollector.hpp"
@@ -287,7 +288,9 @@ void PlayerInteractionWithItems::CheckMirror() {
     if (hit->name() != MirrorName) return;
     UiManager::bindButton(ui().SceneSwitch, switchScene());
     redCrossHair();
-    UiManager::showButton(ui().SceneSwitch, true);
+    // While a crossing runs the mirror is still in view, but a second tap could only be refused.
+    const SceneSwitchEffect* crossing = SceneSwitchEffect::Instance.get();
+    UiManager::showButton(ui().SceneSwitch, !(crossing && crossing->isCrossing()));
 }
 
 // --- the hand ---

@@ -11,7 +11,9 @@
 #include "game/ui/LoadingPopup.hpp"
 #include "game/ui/MenuTypes.hpp"
 #include "game/ui/PausePopup.hpp"
+#include "game/ui/PictureBrightness.hpp"
 #include "game/ui/SettingsPopup.hpp"
+#include "game/ui/Subtitles.hpp"
 
 void registerHudTypes() {
     static std::once_flag once;
@@ -26,5 +28,7 @@ void registerHudTypes() {
         engine::TypeRegistry::add<LevelCompletePopup>("LevelCompletePopup");
         engine::TypeRegistry::add<LevelFailedPopup>("LevelFailedPopup");
         engine::TypeRegistry::add<CanvasGroupFade>("CanvasGroupFade");
+        engine::TypeRegistry::add<Subtitles>("Subtitles");
+        engine::TypeRegistry::add<PictureBrightness>("PictureBrightness");
     });
 }

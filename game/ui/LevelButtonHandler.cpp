@@ -20,6 +20,7 @@ void LevelButtonHandler::reflect(engine::TypeBuilder<LevelButtonHandler>& t) {
     t.field("levelToLoad", &LevelButtonHandler::levelToLoad);
     t.field("isSpecialLevel", &LevelButtonHandler::isSpecialLevel);
     t.field("levelNoTxt", &LevelButtonHandler::levelNoTxt);
+    t.field("levelNoCaption", &LevelButtonHandler::levelNoCaption);
     t.field("iconImage", &LevelButtonHandler::iconImage);
     t.field("lockedSprite", &LevelButtonHandler::lockedSprite);
     t.field("unlockedSprite", &LevelButtonHandler::unlockedSprite);
@@ -41,6 +42,7 @@ engine::Button* LevelButtonHandler::OwnButton() const { return getComponent<engi
 
 void LevelButtonHandler::start() {
     if (levelNoTxt) levelNoTxt->setText(std::to_string(levelNo));
+    if (levelNoCaption) levelNoCaption->setText(std::to_string(levelNo));
     engine::Button* button = OwnButton();
     if (button) {
         button->onClick.removeAllListeners();
@@ -62,6 +64,7 @@ void LevelButtonHandler::ShowLook(Look look) {
     };
     auto showNumber = [this](bool shown) {
         if (levelNoTxt) levelNoTxt->setEnabled(shown);
+        if (levelNoCaption) levelNoCaption->setEnabled(!shown);
     };
     switch (look) {
     case Look::Completed:

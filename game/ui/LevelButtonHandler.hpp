@@ -18,6 +18,9 @@ public:
     int32_t levelToLoad = 0;
     bool isSpecialLevel = false;
     engine::Ref<engine::Text> levelNoTxt;
+    // A smaller number shown whenever the big one is hidden (completed and locked looks), so every
+    // button tells its level at a glance; optional.
+    engine::Ref<engine::Text> levelNoCaption;
     engine::Ref<engine::Image> iconImage;
     std::string lockedSprite;
     std::string unlockedSprite;

@@ -8,11 +8,16 @@
 #include "game/flow/Utilities.hpp"
 #include "game/services/GAHandler.hpp"
 #include "game/services/GDPRHandler.hpp"
+#include "game/ui/PictureBrightness.hpp"
+#include "game/ui/Subtitles.hpp"
 
 void SettingsPopup::reflect(engine::TypeBuilder<SettingsPopup>& t) {
     t.base<PopupBase>();
     t.field("onSound", &SettingsPopup::onSound);
     t.field("OnMusic", &SettingsPopup::OnMusic);
+    t.field("onSubtitles", &SettingsPopup::onSubtitles);
+    t.field("brightnessSlider", &SettingsPopup::brightnessSlider);
+    t.field("lookSpeedSlider", &SettingsPopup::lookSpeedSlider);
     t.field("musicImage", &SettingsPopup::musicImage);
     t.field("soundImage", &SettingsPopup::soundImage);
     t.method("OnButtonClick", &SettingsPopup::OnButtonClick);
@@ -23,9 +28,23 @@ void SettingsPopup::start() {
     GAHandler::LogDesignEvent("MainMenu:Settings:Show");
 }
 
+void SettingsPopup::onEnable() {
+    if (brightnessSlider) brightnessSlider->valueChanged.add(this, &SettingsPopup::OnBrightnessChanged);
+    if (lookSpeedSlider) lookSpeedSlider->valueChanged.add(this, &SettingsPopup::OnLookSpeedChanged);
+}
+
+void SettingsPopup::onDisable() {
+    if (brightnessSlider) brightnessSlider->valueChanged.remove(this, &SettingsPopup::OnBrightnessChanged);
+    if (lookSpeedSlider) lookSpeedSlider->valueChanged.remove(this, &SettingsPopup::OnLookSpeedChanged);
+}
+
 void SettingsPopup::UpdateUI() {
     if (onSound) onSound->setActive(PreferenceHandler::IsSoundOn());
     if (OnMusic) OnMusic->setActive(PreferenceHandler::IsMusicOn());
+    if (onSubtitles) onSubtitles->setActive(PreferenceHandler::subtitlesOn());
+    // Shown without notifying, so opening the popup writes nothing.
+    if (brightnessSlider) brightnessSlider->setValueWithoutNotify(PreferenceHandler::brightness());
+    if (lookSpeedSlider) lookSpeedSlider->setValueWithoutNotify(PreferenceHandler::lookSpeed());
 }
 
 void SettingsPopup::OnButtonClick(const std::string& btnEvent) {
@@ -33,6 +52,8 @@ void SettingsPopup::OnButtonClick(const std::string& btnEvent) {
         ToggleSound();
     } else if (btnEvent == "music") {
         ToggleMusic();
+    } else if (btnEvent == "subtitles") {
+        ToggleSubtitles();
     } else if (btnEvent == "rateus") {
         GAHandler::LogDesignEvent("MainMenu:Settings:RateUsTap");
         OpenRateUs();
@@ -65,6 +86,19 @@ void SettingsPopup::ToggleMusic() {
     if (AudioManager::instance && AudioManager::instance->BGM)
         AudioManager::instance->BGM->setEnabled(PreferenceHandler::IsMusicOn());
 }
+
+void SettingsPopup::ToggleSubtitles() {
+    PreferenceHandler::subtitlesOn(!PreferenceHandler::subtitlesOn());
+    UpdateUI();
+    if (!PreferenceHandler::subtitlesOn() && Subtitles::Instance) Subtitles::Instance->Hide();
+}
+
+void SettingsPopup::OnBrightnessChanged(float value) {
+    PreferenceHandler::brightness(value);
+    PictureBrightness::ApplyToAll();
+}
+
+void SettingsPopup::OnLookSpeedChanged(float value) { PreferenceHandler::lookSpeed(value); }
 
 // openURL refuses and logs anything that is not a web or store address (a broken listing setting).
 void SettingsPopup::OpenRateUs() { engine::Application::openURL(Utilities::RateUsURL()); }

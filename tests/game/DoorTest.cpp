@@ -22,6 +22,7 @@ float gap(engine::Quaternion a, engine::Vector3 euler) { return engine::Quaterni
 
 class DoorTest : public GameTest {
 protected:
+    static constexpr const char* LockedLine = "It's locked from outside.";
     DoorTest() {
         registerGameAudioTypes();
         registerWorldTypes();
@@ -29,7 +30,7 @@ protected:
         engine::GameObject* go = world.createGameObject("AudioManager");
         go->setActive(false);
         audio = go->addComponent<AudioManager>();
-        for (const char* name : {DoorManual::DoorSound, DoorManual::CabinetSound})
+        for (const char* name : {DoorManual::DoorSound, DoorManual::CabinetSound, LockedLine})
             audio->sounds.push_back(Sound{name, engine::AudioClipCache::find(placeholderClipName(name)), 1.0f, 1.0f,
                                           false, 0.0f, 128, false, nullptr});
         go->setActive(true);
@@ -110,6 +111,26 @@ TEST_F(DoorTest, ALockedDoorRattlesAndSoundsOnEveryTapUntilItIsUnlocked) {
     tapAndSettle(*door);
     EXPECT_TRUE(door->isOpen);
     EXPECT_LT(gap(pivot->transform().localRotation(), {0, 90, 0}), 0.5f);
+}
+
+TEST_F(DoorTest, ALockedDoorWithALineSaysItOnEveryTryAndNotOnceOpen) {
+    DoorManual* door = makeDoor(true, false, true);
+    door->lockedLine = LockedLine;
+    for (int tap = 0; tap < 2; ++tap) {
+        audio->Stop(LockedLine);
+        door->OpenOrCloseDoorPlayer();
+        EXPECT_TRUE(audio->isSoundPlaying(LockedLine)) << "tap " << tap;
+        seconds(1.0f);
+    }
+    audio->Stop(LockedLine);
+    door->LockUnlockDoor(false);
+    tapAndSettle(*door);
+    tapAndSettle(*door);
+    EXPECT_FALSE(audio->isSoundPlaying(LockedLine)) << "an unlocked door opens and closes without a word";
+
+    DoorManual* silent = makeDoor(true, false, true);
+    silent->OpenOrCloseDoorPlayer();
+    EXPECT_FALSE(audio->isSoundPlaying(LockedLine)) << "a locked door without a line only rattles";
 }
 
 TEST_F(DoorTest, OpeningAndClosingSwitchTheCollidersTheSideTriggersAndTheCloseLists) {

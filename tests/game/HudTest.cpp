@@ -57,7 +57,9 @@ TEST_F(HudTest, TheStoreButtonEntersTheStoreStateAndOtherEventsDoNothing) {
         hud->OnButtonClicked(other);
         EXPECT_EQ(current(), S::GAMEPLAY) << other;
     }
-    tap(*hud, "StoreButton");
+    // There is no store screen to open, so the coin button is not shown; the event still works.
+    EXPECT_FALSE(child(hud->gameObject(), "StoreButton")->activeInHierarchy());
+    hud->OnButtonClicked("IAP_Store");
     EXPECT_EQ(current(), S::IAP_STORE);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_TRUE(designEvents().empty());

@@ -49,6 +49,9 @@ protected:
         return popup->lvlBtnPlaceholder->gameObject().getComponentsInChildren<LevelButtonHandler>();
     }
     std::vector<GameState> stack() const { return stateManager->stateStack(); }
+    static bool shownOnTheMenu(const std::string& btnEvent) {
+        return btnEvent != "IAP_Store" && btnEvent != "Customization";
+    }
 
     GameStateManager* stateManager = nullptr;
     MenusManager* menus = nullptr;
@@ -76,7 +79,14 @@ TEST_F(MenuScreensTest, EveryMenuButtonSendsItsEventThenChangesTheState) {
         SCOPED_TRACE(row.btnEvent);
         std::size_t before = designEvents().size();
         Utilities::nextSceneToLoadPath = Utilities::MAINMENU_SCENE_PATH;
-        tapButton(row.btnEvent);
+        if (shownOnTheMenu(row.btnEvent)) {
+            tapButton(row.btnEvent);
+        } else {
+            // No store or customisation screen exists, so their buttons are not shown; the handler still
+            // answers the events.
+            EXPECT_TRUE(findMenuButtons(world, row.btnEvent).empty()) << "a button to a screen that does not exist";
+            world.findObjectOfType<MainMenuHandler>()->OnButtonPressed(row.btnEvent);
+        }
         std::vector<std::string> sent = designEvents();
         ASSERT_EQ(sent.size(), before + 1);
         EXPECT_EQ(sent.back(), row.designEvent);
@@ -199,6 +209,9 @@ TEST_F(MenuScreensTest, LevelButtonsShowCompletedCurrentOrLocked) {
             looks += look;
             bool current = look == 'N', completed = look == 'C';
             EXPECT_EQ(b.levelNoTxt->enabled(), current) << b.levelNo;
+            ASSERT_TRUE(b.levelNoCaption);
+            EXPECT_EQ(b.levelNoCaption->text, std::to_string(b.levelNo));
+            EXPECT_NE(b.levelNoCaption->enabled(), b.levelNoTxt->enabled()) << "one of the two numbers always shows";
             EXPECT_EQ(b.tick->activeSelf(), current || completed) << b.levelNo;
             EXPECT_EQ(b.spinner->activeSelf(), current) << b.levelNo;
             EXPECT_EQ(b.GreenStar->activeSelf(), completed) << b.levelNo;

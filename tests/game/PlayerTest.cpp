@@ -11,12 +11,14 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/Resources.hpp"
 #include "engine/scene/Time.hpp"
+#include "engine/storage/Prefs.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiDriver.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/GameTypes.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/audio/PlaceholderSounds.hpp"
+#include "game/flow/PreferenceHandler.hpp"
 #include "game/player/CharacterRotation.hpp"
 #include "game/player/PlayerMovement.hpp"
 #include "GameTestSupport.hpp"
@@ -183,6 +185,27 @@ TEST_F(LookTest, PitchStaysWithinTheLimitsAndReversesAtOnce) {
     }
     look->OnDrag({120, 0});
     EXPECT_NEAR(yaw(), 10.0f, 1e-2f) << "dragging right turns the body right";
+}
+
+TEST_F(LookTest, ADragTurnsByItsDistanceWhateverTheFrameRateTimesTheLookSpeed) {
+    struct Case {
+        float frameSeconds;
+        float lookSpeed; // the player's setting; 0 leaves it unset
+        float yaw;       // after a 120 px drag to the right
+    };
+    // 3 fps used to turn a 120 px drag by 200 degrees (clamped frames still by 60); now every rate agrees.
+    const Case cases[] = {{1.0f / 60, 0, 10}, {1.0f / 3, 0, 10}, {1.0f / 144, 0, 10}, {0.1f, 0, 10},
+                          {1.0f / 60, 2, 20}, {1.0f / 3, 0.5f, 5}, {1.0f / 60, 99, 30}, {1.0f / 60, 0.01f, 2.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameSeconds);
+        SCOPED_TRACE(c.lookSpeed);
+        body->transform().setRotation(engine::Quaternion::identity());
+        if (c.lookSpeed > 0) PreferenceHandler::lookSpeed(c.lookSpeed);
+        else engine::Prefs::deleteKey(PreferenceHandler::LookSpeedKey);
+        world.step(c.frameSeconds);
+        look->OnDrag({120, 0});
+        EXPECT_NEAR(yaw(), c.yaw, 1e-2f);
+    }
 }
 
 TEST_F(LookTest, ADragWhileTimeStandsStillChangesNothing) {

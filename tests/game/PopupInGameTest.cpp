@@ -8,7 +8,11 @@
 #include "game/flow/StaticManager.hpp"
 #include "game/ui/GameQuitPopup.hpp"
 #include "game/ui/PausePopup.hpp"
+#include "game/ui/PictureBrightness.hpp"
 #include "game/ui/SettingsPopup.hpp"
+#include "game/ui/Subtitles.hpp"
+#include "engine/render/RenderEnvironment.hpp"
+#include "engine/storage/Prefs.hpp"
 #include "PopupTestWorld.hpp"
 
 namespace {
@@ -190,6 +194,76 @@ TEST_F(SettingsPopupTest, MusicSwitchesTheBackgroundMusicAtOnce) {
     tap(*settings, "MusicButton");
     EXPECT_TRUE(PreferenceHandler::IsMusicOn());
     EXPECT_TRUE(audio->BGM->enabled());
+}
+
+TEST_F(SettingsPopupTest, OpensShowingTheSubtitleBrightnessAndLookSettingsWithoutWritingThem) {
+    struct Case {
+        bool subtitles;
+        float brightness, lookSpeed; // < 0: never stored
+    };
+    for (const Case& c : {Case{true, -1, -1}, Case{false, 0.8f, 2.0f}, Case{true, 7.0f, -3.0f}}) {
+        engine::Prefs::deleteAll();
+        if (!c.subtitles) PreferenceHandler::subtitlesOn(false);
+        if (c.brightness >= 0) PreferenceHandler::brightness(c.brightness);
+        if (c.lookSpeed != -1) PreferenceHandler::lookSpeed(c.lookSpeed);
+        SettingsPopup* settings = open();
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->onSubtitles->activeSelf(), c.subtitles);
+        EXPECT_FLOAT_EQ(settings->brightnessSlider->value(), PreferenceHandler::brightness());
+        EXPECT_FLOAT_EQ(settings->lookSpeedSlider->value(), PreferenceHandler::lookSpeed());
+        EXPECT_LE(PreferenceHandler::brightness(), 1.0f) << "a stored 7 reads as the brightest";
+        EXPECT_GE(PreferenceHandler::lookSpeed(), PreferenceHandler::MinLookSpeed);
+        if (c.brightness < 0) {
+            EXPECT_FALSE(engine::Prefs::hasKey(PreferenceHandler::BrightnessKey));
+        }
+        states->BackState();
+        frames(2);
+    }
+}
+
+TEST_F(SettingsPopupTest, SubtitlesSwitchOffAndTakeTheShownLineAway) {
+    engine::GameObject* strip = world.createGameObject("Subtitle");
+    auto* subtitles = strip->addComponent<Subtitles>();
+    subtitles->panel = strip;
+    subtitles->Show("Everything is flipped here.", 2.0f);
+    SettingsPopup* settings = open();
+    ASSERT_TRUE(settings);
+    tap(*settings, "SubtitlesButton");
+    EXPECT_FALSE(PreferenceHandler::subtitlesOn());
+    EXPECT_FALSE(settings->onSubtitles->activeSelf());
+    EXPECT_FALSE(subtitles->isShowing());
+    subtitles->Show("Detective mirror world.", 2.0f);
+    EXPECT_FALSE(subtitles->isShowing()) << "nothing is shown while they are off";
+    tap(*settings, "SubtitlesButton");
+    EXPECT_TRUE(PreferenceHandler::subtitlesOn());
+    EXPECT_TRUE(settings->onSubtitles->activeSelf());
+}
+
+TEST_F(SettingsPopupTest, TheSlidersSetBrightnessAndLookSpeedAndThePictureFollowsAtOnce) {
+    engine::GameObject* env = world.createGameObject("Environment");
+    env->setActive(false);
+    auto* lighting = env->addComponent<engine::RenderEnvironment>();
+    lighting->ambientColor = engine::Color(0.1f, 0.1f, 0.2f, 1.0f);
+    lighting->fogDensity = 0.1f;
+    env->addComponent<PictureBrightness>();
+    PreferenceHandler::brightness(0.0f);
+    env->setActive(true);
+    EXPECT_NEAR(lighting->ambientColor.b, 0.1f, 1e-4f) << "the darkest setting halves the fill";
+    EXPECT_NEAR(lighting->fogDensity, 0.1f, 1e-4f);
+
+    SettingsPopup* settings = open();
+    ASSERT_TRUE(settings);
+    tap(*settings, "BrightnessSlider"); // its middle
+    EXPECT_NEAR(PreferenceHandler::brightness(), 0.5f, 0.02f);
+    EXPECT_NEAR(lighting->ambientColor.b, 0.2f, 0.01f) << "the middle is the scene as lit";
+    tap(*settings, "LookSpeedSlider");
+    EXPECT_NEAR(PreferenceHandler::lookSpeed(), (PreferenceHandler::MinLookSpeed + PreferenceHandler::MaxLookSpeed) / 2,
+                0.05f);
+    PreferenceHandler::brightness(1.0f);
+    PictureBrightness::ApplyToAll();
+    EXPECT_NEAR(lighting->ambientColor.r, 0.1f * PictureBrightness::AmbientFactor(1.0f), 1e-4f);
+    EXPECT_GT(PictureBrightness::AmbientFactor(1.0f), 2.0f);
+    EXPECT_LT(lighting->fogDensity, 0.1f) << "the fog thins as the picture brightens";
 }
 
 TEST_F(SettingsPopupTest, RateUsOpensTheStoreListingOnlyWhenItIsAStoreAddress) {

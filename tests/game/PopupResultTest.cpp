@@ -324,7 +324,7 @@ TEST_P(LevelCompleteNextTest, KeepsTheRunAndWrapsTheLevelAfterTheLast) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelCompleteNextTest, ::testing::Values(LevelStep{5, 6}, LevelStep{29, 1}));
 
-TEST_F(ResultPopupTest, TheStoreButtonsEnterTheStoreState) {
+TEST_F(ResultPopupTest, TheStoreEventEntersTheStoreStateThoughNoButtonShowsIt) {
     struct Case {
         GameState popup;
         const char* event;
@@ -334,7 +334,12 @@ TEST_F(ResultPopupTest, TheStoreButtonsEnterTheStoreState) {
         PopupBase* popup = open<PopupBase>(c.popup);
         ASSERT_TRUE(popup);
         sdk::AnalyticsLog::clearTap();
-        tap(*popup, "StoreButton");
+        // There is no store screen to open, so the button is not shown.
+        engine::GameObject* store = child(popup->gameObject(), "StoreButton");
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->activeInHierarchy());
+        if (auto* complete = dynamic_cast<LevelCompletePopup*>(popup)) complete->OnButtonPressed("IAP_Store");
+        if (auto* failed = dynamic_cast<LevelFailedPopup*>(popup)) failed->OnButtonPressed("IAP_Store");
         EXPECT_EQ(current(), S::IAP_STORE);
         EXPECT_EQ(designEvents(), Events{c.event});
         states->BackState();

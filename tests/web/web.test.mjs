@@ -549,3 +549,124 @@ describe('the clock puzzle by touch on a phone', () => {
     assert.deepEqual(problems, []);
   });
 });
+
+// A newcomer's phone (844x390 CSS px at a device scale of 3, touch): every menu button leads somewhere
+// with a visible way back, every control is at least a thumb (48 CSS px) each way, and a spoken line
+// shows its subtitle. Screenshots of each screen are kept in the shots folder.
+describe('no dead ends on a phone', () => {
+  const W = 844, H = 390, Thumb = 48;
+  let server, browser, page;
+  const problems = [];
+  const small = new Set();
+
+  before(async () => {
+    server = await serve(site);
+    browser = await chromium.launch({
+      executablePath: findChromium(),
+      args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+             '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+             '--autoplay-policy=no-user-gesture-required'],
+    });
+    const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    page = await context.newPage();
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: 90000 });
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+
+  const buttons = async () => JSON.parse(await page.evaluate(() => Module.ccall('vitrak_buttons', 'string', [], [])));
+  const states = () => page.evaluate(() => (window.vitrakTrace || []).filter((l) => l.kind === 'state').map((l) => l.state));
+  const shot = (name) => page.screenshot({ path: path.join(shots, `phone-${name}.png`) });
+
+  async function checkThumbs(where) {
+    for (const b of await buttons())
+      if (b.w < Thumb - 0.5 || b.h < Thumb - 0.5) small.add(`${where}: ${b.name} ${b.w.toFixed(1)}x${b.h.toFixed(1)}`);
+  }
+
+  async function tap(nameOrEvent) {
+    let at = '';
+    for (let i = 0; i < 200 && !at; ++i) {
+      at = await page.evaluate((n) => Module.ccall('vitrak_button_at', 'string', ['string'], [n]), nameOrEvent);
+      if (!at) await page.waitForTimeout(50);
+    }
+    assert.ok(at, `the button "${nameOrEvent}" is on screen`);
+    const [x, y] = at.split(',').map(Number);
+    await page.touchscreen.tap(x, y);
+  }
+
+  async function waitForState(state, timeout = 30000) {
+    await page.waitForFunction((s) => {
+      const all = (window.vitrakTrace || []).filter((l) => l.kind === 'state');
+      return all.length > 0 && all[all.length - 1].state === s;
+    }, state, { timeout });
+  }
+
+  // Taps a main-menu button, checks the screen it opens and leaves it by its own visible way back.
+  async function visit(button, state, back, name) {
+    await tap(button);
+    await waitForState(state);
+    await page.waitForTimeout(700);
+    await shot(name);
+    await checkThumbs(name);
+    const names = (await buttons()).map((b) => b.name);
+    assert.ok(names.includes(back), `${name} shows its way back (${back}); it shows ${names.join(', ')}`);
+    await tap(back);
+    await waitForState('MAINMENU');
+  }
+
+  test('every menu button opens a screen with a way back, every control is thumb-sized', async () => {
+    await tap('AcceptButton');
+    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu'), null, { timeout: 30000 });
+    await page.waitForTimeout(800);
+    await shot('main-menu');
+    await checkThumbs('main menu');
+    const menu = (await buttons()).map((b) => b.name).sort();
+    assert.ok(!menu.includes('IAP_StoreButton') && !menu.includes('CustomizationButton'), 'no button to a screen that does not exist');
+
+    await visit('LevelScreen', 'LEVEL_SELECTION', 'CloseButton', 'level-selection');
+    await visit('Settings', 'SETTINGS', 'CloseButton', 'settings');
+    await visit('ExitGame', 'GAME_QUIT', 'ResumeButton', 'quit');
+
+    // The consent withdrawal inside the settings leads back to them.
+    await tap('Settings');
+    await waitForState('SETTINGS');
+    await tap('WithdrawConsentButton');
+    await page.waitForTimeout(700);
+    await shot('consent-withdraw');
+    await checkThumbs('consent withdrawal');
+    await tap('NoButton');
+    await page.waitForTimeout(500);
+    await tap('CloseButton');
+    await waitForState('MAINMENU');
+
+    // A run: the intro speaks its first line with a subtitle, the HUD and pause are thumb-sized, and
+    // pause leads home.
+    await tap('Play');
+    await waitForState('GAMEPLAY', 60000);
+    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'state' && l.state === 'GAMEPLAY'));
+    await page.waitForTimeout(2500);
+    await shot('intro-subtitle');
+    await checkThumbs('gameplay');
+    await tap('Pause');
+    await waitForState('PAUSED');
+    await page.waitForTimeout(500);
+    await shot('pause');
+    await checkThumbs('pause');
+    await tap('Resume');
+    await waitForState('GAMEPLAY');
+    await tap('Pause');
+    await waitForState('PAUSED');
+    await tap('Home');
+    await waitForState('MAINMENU', 60000);
+
+    assert.deepEqual([...small], [], 'controls smaller than a thumb');
+    assert.deepEqual(problems, []);
+    console.log(`phone screenshots in ${shots}; states: ${(await states()).join(' ')}`);
+  });
+});

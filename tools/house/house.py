@@ -17,6 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scenekit import Comp, Emitter, Euler, Instance, Local, Obj, call, ref, registered_types, write_json  # noqa: E402
 import puzzles  # noqa: E402
 import pursuer  # noqa: E402
+import lighting  # noqa: E402
+import soundscape  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -363,11 +365,7 @@ class House:
         env.child(point_light("BedRoom Lamp", [6.75, 0.9, 11.35], lamp, 0.9, 5.5))
         env.child(point_light("TvRoom Glow", [4.0, 0.9, -1.9], tv, 0.9, 5.0, flicker=True))
         env.child(point_light("TvRoom Lamp", [4.0, 2.5, 1.5], lamp, 0.45, 5.0))
-        ambience = Obj("Wind", pos=[-2, 2, 5], comps=[Comp("AudioSource", {
-            "clip": "generated/music/gameplay", "loop": True, "playOnAwake": True, "volume": 0.25,
-            "spatialBlend": 0})])
         self.add(env)
-        self.ambience = ambience
 
     # doors
     def doors(self):
@@ -377,7 +375,8 @@ class House:
         self.named["DoorBedRoom"] = doors.child(Instance("World/RoomDoor", "Door Hall BedRoom", pos=[0, 0, 7.5],
                                                          rot=[0, 90, 0]))
         front = doors.child(Instance("World/RoomDoor", "Front Door", pos=[-2, 0, 0], rot=[0, 0, 0]))
-        front.override("Hinge", "DoorManual", {"isLocked": True, "isMainDoor": True})
+        front.override("Hinge", "DoorManual", {"isLocked": True, "isMainDoor": True,
+                                               "lockedLine": "It's locked from outside."})
         self.named["DoubleDoor"] = doors.child(Instance("World/DoubleDoor", "Door Hall TvRoom", pos=[0, 0, 2.5],
                                                         rot=[0, 90, 0]))
         self.add(doors)
@@ -728,9 +727,9 @@ class House:
             Comp("AudioListener")]))
         del cam
         canvas = intro.child(ui_canvas("Captions", 20))
-        for i, text in enumerate(INTRO_CAPTIONS):
-            canvas.child(ui_text(f"Caption {i + 1}", text[2], [0, 130], [1500, 200], 44, active=False))
         canvas.child(ui_text("Skip Hint", "", [0, 40], [600, 60], 28))
+        # The narration is spoken ("Intro 1".. in the first scene's sound table), its words on the subtitle strip.
+        intro.add(Comp("VoiceOver"))
         intro.add(Comp("Animator", {"controller": "resources/Animations/IntroScene.json"}))
         self.add(intro)
         return intro
@@ -779,7 +778,8 @@ class House:
         self.controller(intro, fail, cage)
         if self.mirror:
             self.roots += pursuer.scene_objects(self.roots, fail)
-        self.add(self.ambience)
+        soundscape.apply(self)
+        lighting.apply(self)
         return self.roots
 
 
@@ -804,6 +804,7 @@ def ui_text(name, text, pos, size, font_size, active=True, color="#E8E2D6"):
 
 
 # Captions of the intro: (start, end, text) in seconds of the 29 s flight.
+# The narration: (start, end, words) seconds into the flight; each is spoken as "Intro <n>".
 INTRO_CAPTIONS = [
     (1.0, 6.0, "My little brother vanished in this house."),
     (7.0, 12.5, "Grandmother said its mirrors show a second house."),
@@ -912,13 +913,12 @@ def intro_controller():
         {"path": "IntroCamera", "property": "rotation", "interpolation": "smooth",
          "keys": [{"time": t, "value": rot} for t, _, rot in INTRO_FLIGHT]},
     ]
-    for i, (start, end, _) in enumerate(INTRO_CAPTIONS):
-        tracks.append({"path": f"Captions/Caption {i + 1}", "property": "active",
-                       "keys": [{"time": 0, "value": False}, {"time": start, "value": True},
-                                {"time": end, "value": False}]})
+    # The narration's lines, each said as its window opens (content/audio/voices.json has the words).
+    events = [{"time": start, "function": "Say", "arg": f"Intro {i + 1}"}
+              for i, (start, _end, _) in enumerate(INTRO_CAPTIONS)]
     return {
         "parameters": [],
-        "clips": {"Flight": {"length": 29.0, "tracks": tracks}},
+        "clips": {"Flight": {"length": 29.0, "tracks": tracks, "events": events}},
         "states": [{"name": "Flight", "clip": "Flight"}],
         "entry": "Flight",
         "transitions": [],

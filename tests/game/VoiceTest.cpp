@@ -1,0 +1,236 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/audio/AudioClipCache.hpp"
+#include "engine/audio/AudioListener.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Content.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/GameTypes.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/audio/GameAudioTypes.hpp"
+#include "game/audio/PlaceholderSounds.hpp"
+#include "game/audio/VoiceLines.hpp"
+#include "game/audio/VoiceOver.hpp"
+#include "game/flow/PreferenceHandler.hpp"
+#include "game/ui/Subtitles.hpp"
+#include "GameTestSupport.hpp"
+#include "TempDir.hpp"
+
+namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class VoiceTest : public GameTest {
+protected:
+    VoiceTest() {
+        registerGameTypes();
+        world.createGameObject("Listener")->addComponent<engine::AudioListener>();
+        engine::GameObject* go = world.createGameObject("AudioManager");
+        go->setActive(false);
+        audio = go->addComponent<AudioManager>();
+        for (const std::string& name : namedSounds())
+            audio->sounds.push_back(Sound{name, engine::AudioClipCache::find(placeholderClipName(name)), 1.0f, 1.0f,
+                                          false, 0.0f, 128, false, nullptr});
+        music = world.createGameObject("Music")->addComponent<engine::AudioSource>();
+        music->volume = 0.5f;
+        audio->BGM = music;
+        go->setActive(true);
+
+        engine::GameObject* strip = world.createGameObject("Subtitle");
+        strip->setActive(false);
+        engine::GameObject* text = world.createGameObject("Subtitle Text", &strip->transform());
+        text->addComponent<engine::RectTransform>()->setSizeDelta({1100, 140});
+        label = text->addComponent<engine::Text>();
+        subtitles = strip->addComponent<Subtitles>();
+        subtitles->panel = strip;
+        subtitles->label = label;
+        strip->setActive(true);
+        frames(1);
+    }
+
+    float lengthOf(const std::string& sound) {
+        return static_cast<float>(engine::AudioClipCache::find(placeholderClipName(sound))->length());
+    }
+
+    AudioManager* audio = nullptr;
+    engine::AudioSource* music = nullptr;
+    Subtitles* subtitles = nullptr;
+    engine::Text* label = nullptr;
+};
+
+TEST_F(VoiceTest, ASpokenLineShowsItsWordsWhileItIsHeard) {
+    struct Case {
+        const char* what;
+        const char* sound;
+        bool soundOn, subtitlesOn;
+        const char* shown; // empty: the strip stays hidden
+    };
+    const Case cases[] = {
+        {"a voice line", "Everything is flipped here", true, true, "Everything is flipped here."},
+        {"sound off: read, not heard", "It's locked from outside.", false, true, "It's locked from outside."},
+        {"subtitles switched off", "Everything is flipped here", true, false, ""},
+        {"a sound that says nothing", "DoorSound", true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        subtitles->Hide();
+        audio->Stop(c.sound);
+        PreferenceHandler::subtitlesOn(c.subtitlesOn);
+        if (c.soundOn) audio->PlayAllSounds();
+        else audio->StopAllSounds();
+        audio->Play(c.sound, false);
+        EXPECT_EQ(subtitles->current(), c.shown);
+        EXPECT_EQ(subtitles->gameObject().activeSelf(), *c.shown != '\0');
+        if (*c.shown) {
+            EXPECT_EQ(label->text, c.shown);
+        }
+        EXPECT_EQ(audio->isSoundPlaying(c.sound), c.soundOn);
+    }
+}
+
+TEST_F(VoiceTest, TheStripHidesOnceTheLineHasBeenHeardAndANewLineReplacesIt) {
+    const float heard = lengthOf("Detective mirror world");
+    audio->Play("Detective mirror world", false);
+    seconds(heard + subtitles->linger - 0.1f);
+    EXPECT_TRUE(subtitles->isShowing()) << "up for the whole line and a moment after";
+    audio->Play("Intro 1", false);
+    EXPECT_EQ(subtitles->current(), VoiceLines::find("Intro 1")->text);
+    seconds(std::max(lengthOf("Intro 1") + subtitles->linger, subtitles->minSeconds) + 0.1f);
+    EXPECT_FALSE(subtitles->isShowing());
+    EXPECT_FALSE(subtitles->gameObject().activeSelf());
+}
+
+TEST_F(VoiceTest, TheMusicStepsBackWhileALineIsSpoken) {
+    audio->Play("DoorSound", false);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f) << "a cue that says nothing leaves the music alone";
+    audio->Play("Intro 1", false);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f * audio->musicDuck);
+    seconds(lengthOf("Intro 1") * 0.6f);
+    audio->Play("Intro 2", false); // the next line before the first has ended
+    seconds(lengthOf("Intro 1") * 0.6f);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f * audio->musicDuck) << "still under the second line";
+    seconds(lengthOf("Intro 2") + 0.1f);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f) << "back once the words are over";
+}
+
+TEST_F(VoiceTest, LongLinesAreSetSmallerToStayWithinTwoLines) {
+    const std::string shortLine = "It's locked from outside.";
+    const std::string longLine = "Your brother is here, behind the rings of the cage in the living room. Hurry, "
+                                 "detective, before the thing in the mirror finds you.";
+    std::string endless;
+    for (int i = 0; i < 12; ++i) endless += longLine + " ";
+    subtitles->Show(shortLine, 1);
+    EXPECT_EQ(label->fontSize, subtitles->fontSize);
+    EXPECT_EQ(label->layout().lines.size(), 1u);
+    subtitles->Show(longLine, 1);
+    EXPECT_LT(label->fontSize, subtitles->fontSize);
+    EXPECT_GE(label->fontSize, subtitles->minFontSize);
+    EXPECT_LE(label->layout().lines.size(), 2u);
+    EXPECT_FALSE(label->layout().truncated);
+    subtitles->Show(endless, 1);
+    EXPECT_EQ(label->fontSize, subtitles->minFontSize) << "no smaller than legible";
+    EXPECT_LE(label->layout().lines.size(), 2u);
+    EXPECT_THAT(label->text, ::testing::StartsWith("Your brother is here"));
+    EXPECT_THAT(label->text, ::testing::EndsWith("..."));
+}
+
+TEST_F(VoiceTest, TheIntroSpeaksThroughItsVoiceOver) {
+    auto* voice = world.createGameObject("IntroScene")->addComponent<VoiceOver>();
+    voice->Say("Intro 3");
+    EXPECT_TRUE(audio->isSoundPlaying("Intro 3"));
+    EXPECT_EQ(subtitles->current(), "A flipped house, where something called the Vitrak lives.");
+    voice->Say("No Such Line");
+    EXPECT_EQ(subtitles->current(), "A flipped house, where something called the Vitrak lives.");
+}
+
+TEST(VoiceLinesTest, FileNamesAreTheSoundNamesInLowerCaseWithDashes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Intro 1", "voice/intro-1.ogg"},
+        {"It's locked from outside.", "voice/it-s-locked-from-outside.ogg"},
+        {"MirrorDialogue", "voice/mirrordialogue.ogg"},
+        {"  Detective -- mirror   world!", "voice/detective-mirror-world.ogg"},
+    };
+    for (const auto& [sound, file] : cases) EXPECT_EQ(VoiceLines::fileFor(sound), file) << sound;
+}
+
+TEST(VoiceLinesTest, EverySpokenLineIsANamedSoundOfTheFirstScene) {
+    const nlohmann::json boot = nlohmann::json::parse(readText(engine::Content::path("Scenes/Boot.json")));
+    std::set<std::string> table;
+    for (const auto& object : boot.at("objects"))
+        for (const auto& c : object.value("components", nlohmann::json::array()))
+            if (c.at("type") == "AudioManager")
+                for (const auto& s : c.at("fields").at("sounds")) table.insert(s.at("name").get<std::string>());
+    const std::string spoken[] = {"Everything is flipped here", "Detective mirror world", "Detective mirror direction",
+                                  "MirrorDialogue", "It's locked from outside.", "Intro 1", "Intro 5"};
+    for (const std::string& s : spoken) EXPECT_NE(VoiceLines::find(s), nullptr) << s;
+    ASSERT_FALSE(VoiceLines::all().empty());
+    for (const VoiceLine& line : VoiceLines::all()) {
+        EXPECT_TRUE(table.count(line.sound)) << line.sound << " is not in the AudioManager's table";
+        EXPECT_FALSE(line.text.empty()) << line.sound;
+    }
+}
+
+TEST(VoiceLinesTest, ABrokenLinesFileLeavesNoLinesAndSaysSo) {
+    TempDir dir;
+    const std::string before = engine::Content::root();
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {{"not JSON", "{lines: ["}, {"no lines", "{}"}, {"a number for words", R"({"lines": [{"sound": "A", "text": 3}]})"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(dir.path() + "/audio");
+        dir.write("audio/voices.json", c.text);
+        engine::LogCapture log;
+        engine::Content::setRoot(dir.path());
+        EXPECT_TRUE(VoiceLines::all().empty());
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "voices.json"));
+    }
+    engine::Content::setRoot(before);
+    EXPECT_FALSE(VoiceLines::all().empty());
+}
+
+TEST(RecordedSoundsTest, RecordingsReplaceTheirStandInsAndBrokenOnesAreLeftOut) {
+    registerGameTypes();
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/voice");
+    std::filesystem::create_directories(dir.path() + "/ambience");
+    const std::string tone = readText(std::string(VITRAK_TEST_DATA_DIR) + "/audio/tone-mono.ogg");
+    ASSERT_FALSE(tone.empty());
+    dir.write(VoiceLines::fileFor("Intro 2"), tone);
+    dir.write("ambience/wind.ogg", tone);
+    dir.write(VoiceLines::fileFor("Intro 4"), "OggS but nothing more");
+    const engine::AudioClipPtr standIn = engine::AudioClipCache::find("generated/Intro 4");
+    ASSERT_TRUE(standIn);
+
+    engine::LogCapture log;
+    EXPECT_EQ(useRecordedSounds(dir.path()), 2);
+    for (const char* name : {"generated/Intro 2", "generated/ambience/wind"}) {
+        engine::AudioClipPtr clip = engine::AudioClipCache::find(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_NEAR(clip->length(), 0.25, 0.01) << name << " is the recording";
+        EXPECT_EQ(clip->name(), name);
+    }
+    EXPECT_EQ(engine::AudioClipCache::find("generated/Intro 4"), standIn);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "intro-4.ogg"));
+    EXPECT_TRUE(engine::AudioClipCache::find("generated/Intro 1")) << "no file: the stand-in stays";
+
+    engine::AudioClipCache::clear();
+    registerPlaceholderSounds();
+    EXPECT_NEAR(engine::AudioClipCache::find("generated/Intro 2")->length(), 0.25, 0.01)
+        << "the recording outlives an emptied cache";
+}
+
+} // namespace
