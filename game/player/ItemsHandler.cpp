@@ -19,10 +19,12 @@ bool recorded(Items kind, const std::vector<ItemsDetails>& records) {
                        [kind](const ItemsDetails& r) { return r.ItemName == kind; });
 }
 
+} // namespace
+
 // Where an item rests is its kind's record in one world (a pick takes the record of the world it is picked
 // in). A dropped entry is weaker: it outlives a pick in a later visit, and an item dropped just before a
 // crossing has no record yet, so the dropped lists decide only when neither world has a record.
-bool keptElsewhere(Items kind, const StaticManager& world) {
+bool ItemsHandler::KeptElsewhere(Items kind, const StaticManager& world) {
     if (world.items == kind) return true;
     const bool real = world.isRealWorld;
     if (recorded(kind, real ? world.itemsDetailsInRealWorld : world.itemsDetailsInMirrorWorld)) return false;
@@ -30,7 +32,6 @@ bool keptElsewhere(Items kind, const StaticManager& world) {
     return kindIn(kind, real ? world.InMirrorWorld : world.InRealWorld) &&
            !kindIn(kind, real ? world.InRealWorld : world.InMirrorWorld);
 }
-} // namespace
 
 void ItemsHandler::reflect(engine::TypeBuilder<ItemsHandler>& t) {
     t.base<engine::Component>();
@@ -99,7 +100,7 @@ void ItemsHandler::showItemsDroppedInRealWorld() {
 void ItemsHandler::hideItemsKeptElsewhere() {
     const StaticManager& world = StaticManager::Instance();
     for (std::size_t k = 0; k < ItemsOBJ.size(); ++k)
-        if (ItemCollector* collector = collectorAt(k); collector && keptElsewhere(collector->items, world))
+        if (ItemCollector* collector = collectorAt(k); collector && KeptElsewhere(collector->items, world))
             ItemsOBJ[k]->setActive(false);
 }
 

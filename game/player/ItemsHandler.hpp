@@ -8,8 +8,10 @@
 #include "engine/core/Object.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/scene/Component.hpp"
+#include "game/flow/Items.hpp"
 
 class ItemCollector;
+class StaticManager;
 
 class ItemsHandler : public engine::Component {
 public:
@@ -21,6 +23,10 @@ public:
     void start() override;
 
     static void reflect(engine::TypeBuilder<ItemsHandler>& t);
+
+    // Whether the shared state puts an item of this kind in the hand or in the other world, so this
+    // world's copy must stay hidden whatever else would show it (a puzzle step's list, say).
+    static bool KeptElsewhere(Items kind, const StaticManager& world);
 
 private:
     void placeFromRecords();

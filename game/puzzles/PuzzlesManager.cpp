@@ -5,6 +5,7 @@
 #include "game/flow/PuzzleEvents.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/player/ItemCollector.hpp"
+#include "game/player/ItemsHandler.hpp"
 
 void PuzzlesManager::reflect(engine::TypeBuilder<PuzzlesManager>& t) {
     t.base<engine::Component>();
@@ -32,11 +33,18 @@ void PuzzlesManager::PuzzleSetup() {
     for (const auto& object : data.puzzleItemDisable)
         if (object) object->setActive(false);
     for (const auto& object : data.puzzleItemEnable)
-        if (object) object->setActive(!IsPlacedTorch(*object));
+        if (object && !IsKeptElsewhere(*object)) object->setActive(!IsPlacedTorch(*object));
     for (const auto& collider : data.puzzleColliderEnable)
         if (collider) collider->setEnabled(true);
     for (const auto& collider : data.puzzleColliderDisable)
         if (collider) collider->setEnabled(false);
+}
+
+// An item the player carries, or left resting in the other world, is left as it is: the hand or the
+// other world has it, so the step does not show it here a second time.
+bool PuzzlesManager::IsKeptElsewhere(const engine::GameObject& object) {
+    const ItemCollector* collector = object.getComponent<ItemCollector>();
+    return collector && ItemsHandler::KeptElsewhere(collector->items, StaticManager::Instance());
 }
 
 bool PuzzlesManager::IsPlacedTorch(const engine::GameObject& object) {

@@ -28,4 +28,5 @@ private:
     void PuzzleSetup();
     // A torch that already stands on its placer must not lie around a second time.
     static bool IsPlacedTorch(const engine::GameObject& object);
+    static bool IsKeptElsewhere(const engine::GameObject& object);
 };

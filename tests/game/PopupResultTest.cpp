@@ -101,7 +101,10 @@ TEST_F(ResultPopupTest, LevelCompletePaysItsOpeningCoinsOncePerCompletedRun) {
     ASSERT_EQ(PreferenceHandler::coins(), 110);
     for (int visit = 1; visit <= 2; ++visit) {
         SCOPED_TRACE(visit);
-        tap(*openPopup<PopupBase>(), "StoreButton");
+        // The store button is not shown (there is no store screen); the popup's store event still enters it.
+        auto* shown = openPopup<LevelCompletePopup>();
+        ASSERT_TRUE(shown);
+        shown->OnButtonPressed("IAP_Store");
         ASSERT_EQ(current(), S::IAP_STORE);
         back(); // no popup of the store's own: a plain back step, which announces LEVEL_COMPLETE again
         frames(1);

@@ -89,7 +89,9 @@ TEST_F(PuzzleFrameworkTest, AHandlerWithNothingToOpenAtItsStepDoesNothing) {
         EXPECT_EQ(handler->openCloseUp(), nullptr);
         EXPECT_EQ(starts, 0);
         EXPECT_TRUE(interfaceShown()) << "the interface stays: nothing is open that could close it";
-        if (c.step < 3) EXPECT_EQ(designEvents().size(), before) << "no start reported for nothing opened";
+        if (c.step < 3) {
+            EXPECT_EQ(designEvents().size(), before) << "no start reported for nothing opened";
+        }
     }
 }
 
@@ -102,18 +104,18 @@ protected:
         go->setActive(false);
         manager = go->addComponent<PuzzlesManager>();
         manager->puzzlesData.resize(4);
-        for (PuzzlesData& data : manager->puzzlesData) data.IsRealWorld = dataRealWorld;
-        PuzzlesData& data = manager->puzzlesData[1];
+        for (PuzzlesData& entry : manager->puzzlesData) entry.IsRealWorld = dataRealWorld;
+        PuzzlesData& stepOne = manager->puzzlesData[1];
         shown = object("Shown", true, false);
         hidden = object("Hidden", false, true);
         both = object("Both", false, false);
-        data.puzzleItemEnable = {shown, both};
-        data.puzzleItemDisable = {hidden, both};
+        stepOne.puzzleItemEnable = {shown, both};
+        stepOne.puzzleItemDisable = {hidden, both};
         enabled = collider("Enabled", false);
         disabled = collider("Disabled", true);
         twice = collider("Twice", true);
-        data.puzzleColliderEnable = {enabled, twice};
-        data.puzzleColliderDisable = {disabled, twice};
+        stepOne.puzzleColliderEnable = {enabled, twice};
+        stepOne.puzzleColliderDisable = {disabled, twice};
         scene.push_back(go);
         go->setActive(true);
     }
