@@ -63,7 +63,22 @@ TEST(AudioOgg, BrokenStreamsAreErrorsNotCrashes) {
     };
     Bytes scrambled = good;
     for (std::size_t i = 40; i < scrambled.size(); i += 3) scrambled[i] = static_cast<uint8_t>(scrambled[i] ^ 0x5A);
+    // The comment header's counts and lengths, set beyond what the header holds.
+    auto withComments = [&good](uint32_t vendorLength, uint32_t count) {
+        Bytes b = good;
+        const uint8_t magic[] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+        auto at = std::search(b.begin(), b.end(), std::begin(magic), std::end(magic)) - b.begin() + 7;
+        auto put = [&b](std::ptrdiff_t where, uint32_t v) {
+            for (int k = 0; k < 4; ++k) b[static_cast<std::size_t>(where + k)] = static_cast<uint8_t>(v >> (8 * k));
+        };
+        const uint32_t vendor = b[static_cast<std::size_t>(at)] | b[static_cast<std::size_t>(at + 1)] << 8;
+        if (count != 0) put(at + 4 + vendor, count);
+        if (vendorLength != 0) put(at, vendorLength);
+        return b;
+    };
     const Case cases[] = {
+        {"a comment count beyond its header", withComments(0, 0x7FFFFFFFu), "more comments than its header holds"},
+        {"a vendor string beyond its header", withComments(0xFFFFFF00u, 0), "a vendor string longer than its header"},
         {"empty", {}, "not an Ogg stream"},
         {"a WAV file", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not an Ogg stream"},
         {"the capture pattern alone", {'O', 'g', 'g', 'S'}, "not a Vorbis stream"},
