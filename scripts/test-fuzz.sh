@@ -27,4 +27,5 @@ run() { # TARGET [OPTIONS...] [SEED_FOLDER]
 run scene_fuzzer -dict=tests/fuzz/scene.dict tests/fuzz/corpus
 run wav_fuzzer
 run prefs_fuzzer tests/fuzz/prefs-corpus
+run ogg_fuzzer tests/data/audio
 echo "every fuzz target built and ran clean"
