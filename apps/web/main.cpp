@@ -35,6 +35,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiDriver.hpp"
+#include "engine/ui/UiScenarioCommands.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -330,6 +331,7 @@ int startGame() {
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
 #if VITRAK_WEB_SCENARIOS
+    engine::registerUiScenarioCommands();
     registerGameScenarioCommands();
 #endif
     useRecordedSounds("/recorded-audio");

@@ -439,7 +439,7 @@ class House:
         glass = holder.child(Obj("Mirror", pos=[0, 0, -0.005], scale=[1.0, 1.9, 1.0], layer=INTERACTABLE))
         glass.add(renderer(p["glass"], "Quad", static=False))
         glass.add(Comp("PlanarMirror", {"localNormal": Local([0, 0, -1]), "resolutionScale": 0.5,
-                                        "tint": [0.82, 0.86, 0.95, 1] if not self.mirror else [1.2, 1.08, 1.08, 1]}))
+                                        "tint": [1.12, 1.12, 1.2, 1] if not self.mirror else [1.2, 1.08, 1.08, 1]}))
         glass.add(Comp("BoxCollider", {"size": [1.0, 1.0, 0.03]}))
         cams = holder.child(Obj("Mirror Cameras", pos=[0, 0, -0.05], rot=[0, 180, 0]))
         self.named["mirrorCamera"] = cams.child(Obj("MirrorCamera", comps=[
@@ -537,7 +537,7 @@ class House:
         if not self.mirror:
             self.items["BluePaint"] = self.add(self.item("BluePaint", [7.6, 1.14, 0.9], rot=[0, 30, 0]))
         else:
-            g.child(self.small_mirror("TvRoom Mirror", "TvRoom", [7.9, 1.4, 3.6], [0, 90, 0]))
+            g.child(self.small_mirror("TvRoom Mirror", "TvRoom", [7.9, 1.4, 3.6], [0, 90, 0], talks=True))
         self.add(g)
 
     def tv_cabinet(self):
@@ -572,12 +572,16 @@ class House:
         self.named["TvCabinet"] = cab
         return cab
 
-    def small_mirror(self, name, room, pos, rot):
-        """A wall mirror of the mirror world with its paint slot below the glass."""
+    def small_mirror(self, name, room, pos, rot, talks=False):
+        """A wall mirror of the mirror world with its paint slot below the glass. The one that talks has the
+        scanner's "MirrorInteract" over its glass: looking at it offers TALK, which plays its one dialogue."""
         p = self.p
         m = Obj(name, pos=pos, rot=rot)
         m.child(visual("Frame", [0, 0, 0.015], [0.7, 0.9, 0.03], p["darkWood"]))
         m.child(Obj("Glass", scale=[0.6, 0.8, 1], comps=[renderer(p["glass"], "Quad", static=False)]))
+        if talks:
+            m.child(Obj("MirrorInteract", pos=[0, 0.02, -0.02], layer=INTERACTABLE, comps=[
+                Comp("BoxCollider", {"size": [0.6, 0.76, 0.02]})]))
         m.child(self.paint_slot(f"MirrorSlot {room}", room, [0, -0.55, -0.05], [0.5, 0.12, 0.06]))
         return m
 
