@@ -169,8 +169,8 @@ async function playthrough(p) {
                'advance 1.1', 'tap-object MinuteNeedle', 'advance 1.1', 'tap-object MinuteNeedle', 'advance 0.6']);
   await p.shot('12-clock-set', 'the clock set to the note\'s time');
   await p.run(['advance 3']);
-  await p.run(['player-pose -10.0 0.927 4.0 0', 'aim-at Mirror', 'advance 0.5']);
-  await p.shot('13-real-mirror-uncovered', 'the cloth has fallen: the real mirror reflects the living room');
+  await p.run(['player-pose -11.0 0.927 8.4 0', 'aim-at Mirror', 'advance 0.5']);
+  await p.shot('13-real-mirror-uncovered', 'the cloth has fallen: the real mirror reflects the lamp-lit side of the living room');
   await p.run(['player-pose -11.7 0.927 5.0 270', 'aim-at Mirror', 'advance 0.3', 'tap-action SceneSwitch', 'advance 0.4']);
   await p.shot('14-crossing', 'the crossing: the mirror ripples over the view');
   await p.waitForScene('Scenes/BaseScene/mirrorworld');
