@@ -237,7 +237,7 @@ async function caught(p) {
   await p.run(['advance 1', 'player-pose -11.7 0.927 5.0 270', 'aim-at Mirror', 'advance 0.3', 'tap-action SceneSwitch', 'advance 1.5']);
   await p.waitForScene('Scenes/BaseScene/mirrorworld');
   await p.run(['timescale 0']);
-  await p.run(['timescale 1', 'advance 1', 'player-pose 11.0 0.927 8.2 0', 'aim-at "Living Room Cabinet"', 'timescale 0']);
+  await p.run(['timescale 1', 'advance 1', 'player-pose 11.0 0.927 8.2 0', 'aim-at Cage', 'timescale 0']);
   // Time moves in half seconds until the warning shows, and on until the catch.
   const until = async (check, what) => {
     for (let i = 0; i < 80; ++i) {

@@ -439,7 +439,7 @@ class House:
         glass = holder.child(Obj("Mirror", pos=[0, 0, -0.005], scale=[1.0, 1.9, 1.0], layer=INTERACTABLE))
         glass.add(renderer(p["glass"], "Quad", static=False))
         glass.add(Comp("PlanarMirror", {"localNormal": Local([0, 0, -1]), "resolutionScale": 0.5,
-                                        "tint": [1.12, 1.12, 1.2, 1] if not self.mirror else [1.2, 1.08, 1.08, 1]}))
+                                        "tint": [1.35, 1.35, 1.45, 1] if not self.mirror else [1.2, 1.08, 1.08, 1]}))
         glass.add(Comp("BoxCollider", {"size": [1.0, 1.0, 0.03]}))
         cams = holder.child(Obj("Mirror Cameras", pos=[0, 0, -0.05], rot=[0, 180, 0]))
         self.named["mirrorCamera"] = cams.child(Obj("MirrorCamera", comps=[
