@@ -107,9 +107,9 @@ function phone(page) {
       const x = there[0] + (dx / d) * distance, z = there[2] + (dz / d) * distance;
       await p.run([`player-pose ${x.toFixed(3)} 0.927 ${z.toFixed(3)} 0`, `aim-at "${name}"`, 'frames 3']);
     },
-    // `dark`: a picture that is meant to be mostly black (the fail cinematic's stage) is not held to the
-    // readable mean.
-    async shot(name, what, { dark = false } = {}) {
+    // `min`: the mean a picture must reach, lower for those that are dark by design (the detection's dark
+    // red, which may not be brighter than the calm view; the fail cinematic's black stage).
+    async shot(name, what, { min = MinMean } = {}) {
       await p.frames(3);
       const file = path.join(out, `${name}.png`);
       const png = decodePng(await page.screenshot({ path: file }));
@@ -120,7 +120,7 @@ function phone(page) {
           sum += (r + g + b) / 3; ++n;
         }
       const mean = sum / n;
-      report.push({ name, what, mean, dark });
+      report.push({ name, what, mean, min });
       console.log(`screen ${name.padEnd(28)} mean ${mean.toFixed(1).padStart(5)}  ${what}`);
     },
     trace,
@@ -169,8 +169,8 @@ async function playthrough(p) {
                'advance 1.1', 'tap-object MinuteNeedle', 'advance 1.1', 'tap-object MinuteNeedle', 'advance 0.6']);
   await p.shot('12-clock-set', 'the clock set to the note\'s time');
   await p.run(['advance 3']);
-  await p.run(['player-pose -11.0 0.927 8.4 0', 'aim-at Mirror', 'advance 0.5']);
-  await p.shot('13-real-mirror-uncovered', 'the cloth has fallen: the real mirror reflects the lamp-lit side of the living room');
+  await p.run(['player-pose -11.0 0.927 6.9 0', 'aim-at Mirror', 'advance 0.5']);
+  await p.shot('13-real-mirror-uncovered', 'the cloth has fallen: the real mirror reflects the living room and its standing lamp');
   await p.run(['player-pose -11.7 0.927 5.0 270', 'aim-at Mirror', 'advance 0.3', 'tap-action SceneSwitch', 'advance 0.4']);
   await p.shot('14-crossing', 'the crossing: the mirror ripples over the view');
   await p.waitForScene('Scenes/BaseScene/mirrorworld');
@@ -192,6 +192,8 @@ async function playthrough(p) {
   await p.run(['player-pose -6.7 0.927 3.6 270', 'aim-at MirrorInteract', 'timescale 1', 'advance 0.3', 'tap-action mirrorInteract',
                'advance 1.5', 'timescale 0']);
   await p.shot('19-mirror-dialogue', 'the TV room\'s mirror speaks: its dialogue on the subtitle strip');
+  // Game time stands still while the line plays out (sounds and subtitles run on real time).
+  await p.page.waitForTimeout(8000);
   await p.run(['player-pose -3.0 0.927 7.5 270', 'aim-at TorchPlacer', 'timescale 1', 'frames 3', 'timescale 0']);
   await p.shot('20-mirror-bedroom', 'the mirror world\'s bedroom, the torch in the hand');
   await p.approach('TorchPlacer', 1.1);
@@ -205,6 +207,7 @@ async function playthrough(p) {
   await p.shot('23-key-shadow', 'the key\'s shadow on the wall');
 
   // The disc lock on the living-room cabinet.
+  await p.page.waitForTimeout(6000);
   await p.run(['player-pose 8.0 0.927 5.0 0', 'aim-at CabinetDoorHinge', 'timescale 1', 'frames 3', 'timescale 0']);
   await p.approach('CabinetDoorHinge', 1.2);
   await p.run(['timescale 1', 'advance 0.3', 'tap-action OpenDoors', 'frames 2']);
@@ -248,10 +251,10 @@ async function caught(p) {
   };
   await until('expect detect-effect on', 'the detection warning');
   await p.run(['timescale 1', 'advance 1.5', 'timescale 0']);
-  await p.shot('31-detection', 'lingering at a puzzle: the detection warning in the last seconds');
+  await p.shot('31-detection', 'lingering at a puzzle: the detection warning in the last seconds (dark red by design)', { min: 8 });
   await until('expect active FailEndCinematic', 'the catch');
   await p.run(['timescale 1', 'advance 1.45', 'timescale 0']);
-  await p.shot('32-caught', 'caught: the fail cinematic, the Vitrak at the face (dark by design)', { dark: true });
+  await p.shot('32-caught', 'caught: the fail cinematic, the Vitrak at the face (dark by design)', { min: 4 });
   await p.run(['timescale 1']);
   await p.waitForState('LEVEL_FAILED', 60000);
   await p.page.waitForTimeout(1500);
@@ -281,7 +284,7 @@ try {
   await browser.close();
   server.close();
 }
-const black = report.filter((r) => !r.dark && r.mean < MinMean).map((r) => `${r.name} (${r.mean.toFixed(1)})`);
+const black = report.filter((r) => r.mean < r.min).map((r) => `${r.name} (${r.mean.toFixed(1)})`);
 if (problems.length) console.log(`problems:\n  ${problems.join('\n  ')}`);
 if (failed) { console.error(failed.message); process.exit(1); }
 if (black.length) { console.error(`black on a phone: ${black.join(', ')}`); process.exit(1); }
