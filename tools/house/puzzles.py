@@ -300,7 +300,7 @@ def shadow_puzzle(house):
     handler = g.child(Obj("ShadowPuzzle", pos=[7.5, 0.82, 7.5], rot=[0, 90, 0], layer=kit.INTERACTABLE,
                           active=False))
     handler.add(Comp("BoxCollider", {"center": [0, 0.15, 0], "size": [0.4, 0.34, 0.4]}))
-    view = g.child(Obj("Shadow View", pos=[6.75, 1.3, 7.5], rot=[8, 90, 0]))
+    view = g.child(Obj("Shadow View", pos=[6.4, 1.35, 7.5], rot=[10, 90, 0]))
     handler.add(Comp("PuzzleHandler", {"CameraView": ref(view), "CameraPrefab": ref(house.named["closeupRig"])}))
     handler.add(Comp("ShadowPuzzle"))
     handler.add(Comp("Puzzle", {"puzzleSelect": "Shadow"}))
