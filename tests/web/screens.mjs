@@ -289,4 +289,10 @@ if (problems.length) console.log(`problems:\n  ${problems.join('\n  ')}`);
 if (failed) { console.error(failed.message); process.exit(1); }
 if (black.length) { console.error(`black on a phone: ${black.join(', ')}`); process.exit(1); }
 if (problems.length) process.exit(1);
+// An index for a person to read the pictures by.
+fs.writeFileSync(path.join(out, 'README.md'), ['# A playthrough at phone size', '',
+  `${W}x${H} CSS px, touch, device scale 1, headless Chromium (SwiftShader WebGL2). Made by \`scripts/screens.sh\``,
+  '(`tests/web/screens.mjs`); the mean is each picture\'s mean luminance of 255 as the script measured it.', '',
+  '| picture | mean | what it shows |', '|---|---|---|',
+  ...report.map((r) => `| [${r.name}](${r.name}.png) | ${r.mean.toFixed(1)} | ${r.what} |`), ''].join('\n'));
 console.log(`${report.length} screens in ${out}`);
