@@ -19,6 +19,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/ScenarioRunner.hpp"
 #include "engine/platform/Trace.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/ResolutionGovernor.hpp"
@@ -34,6 +35,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiDriver.hpp"
+#include "engine/ui/UiScenarioCommands.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -278,6 +280,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vitrak_buttons() {
     return answer.c_str();
 }
 
+#if VITRAK_WEB_SCENARIOS
+// Runs scenario lines (docs/scenarios.md) against the running game, for the scripted screenshots of a
+// playthrough: place the player, aim, tap an action, turn a close-up's piece. Commands that move time step
+// the game at the fixed 1/60 s between the page's own frames. Returns "" when every line ran, else what
+// failed.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vitrak_command(const char* lines) {
+    static std::string answer;
+    answer.clear();
+    if (!app.world || !lines) return answer.c_str();
+    try {
+        engine::ScenarioRunner runner(*app.world);
+        runner.runText(lines, "page");
+    } catch (const std::exception& e) {
+        answer = e.what();
+        if (answer.empty()) answer = "failed";
+    }
+    return answer.c_str();
+}
+#endif
+
 int startGame();
 
 int main() {
@@ -308,6 +330,10 @@ int startGame() {
     engine::Prefs::setBackend(std::make_unique<web::LocalStoragePrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
+#if VITRAK_WEB_SCENARIOS
+    engine::registerUiScenarioCommands();
+    registerGameScenarioCommands();
+#endif
     useRecordedSounds("/recorded-audio");
     engine::Application::setOpenURLHandler([](const std::string& url) { vitrakOpenUrl(url.c_str()); });
     engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));

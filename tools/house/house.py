@@ -439,7 +439,7 @@ class House:
         glass = holder.child(Obj("Mirror", pos=[0, 0, -0.005], scale=[1.0, 1.9, 1.0], layer=INTERACTABLE))
         glass.add(renderer(p["glass"], "Quad", static=False))
         glass.add(Comp("PlanarMirror", {"localNormal": Local([0, 0, -1]), "resolutionScale": 0.5,
-                                        "tint": [0.82, 0.86, 0.95, 1] if not self.mirror else [0.9, 0.8, 0.8, 1]}))
+                                        "tint": [1.35, 1.35, 1.45, 1] if not self.mirror else [1.2, 1.08, 1.08, 1]}))
         glass.add(Comp("BoxCollider", {"size": [1.0, 1.0, 0.03]}))
         cams = holder.child(Obj("Mirror Cameras", pos=[0, 0, -0.05], rot=[0, 180, 0]))
         self.named["mirrorCamera"] = cams.child(Obj("MirrorCamera", comps=[
@@ -537,7 +537,7 @@ class House:
         if not self.mirror:
             self.items["BluePaint"] = self.add(self.item("BluePaint", [7.6, 1.14, 0.9], rot=[0, 30, 0]))
         else:
-            g.child(self.small_mirror("TvRoom Mirror", "TvRoom", [7.9, 1.4, 3.6], [0, 90, 0]))
+            g.child(self.small_mirror("TvRoom Mirror", "TvRoom", [7.9, 1.4, 3.6], [0, 90, 0], talks=True))
         self.add(g)
 
     def tv_cabinet(self):
@@ -572,12 +572,16 @@ class House:
         self.named["TvCabinet"] = cab
         return cab
 
-    def small_mirror(self, name, room, pos, rot):
-        """A wall mirror of the mirror world with its paint slot below the glass."""
+    def small_mirror(self, name, room, pos, rot, talks=False):
+        """A wall mirror of the mirror world with its paint slot below the glass. The one that talks has the
+        scanner's "MirrorInteract" over its glass: looking at it offers TALK, which plays its one dialogue."""
         p = self.p
         m = Obj(name, pos=pos, rot=rot)
         m.child(visual("Frame", [0, 0, 0.015], [0.7, 0.9, 0.03], p["darkWood"]))
         m.child(Obj("Glass", scale=[0.6, 0.8, 1], comps=[renderer(p["glass"], "Quad", static=False)]))
+        if talks:
+            m.child(Obj("MirrorInteract", pos=[0, 0.02, -0.02], layer=INTERACTABLE, comps=[
+                Comp("BoxCollider", {"size": [0.6, 0.76, 0.02]})]))
         m.child(self.paint_slot(f"MirrorSlot {room}", room, [0, -0.55, -0.05], [0.5, 0.12, 0.06]))
         return m
 
@@ -728,6 +732,13 @@ class House:
         del cam
         canvas = intro.child(ui_canvas("Captions", 20))
         canvas.child(ui_text("Skip Hint", "", [0, 40], [600, 60], 28))
+        # The flight goes through the living-room door: the door swings open before the camera reaches it
+        # and shuts behind it on the way back, while the camera looks down the hall (a tap of the door, as
+        # the player's, so it creaks). The intro's animation switches these on at their times.
+        hinge = self.named["DoorMainRoom"].handle("Hinge")
+        for name in ("Open MainRoom Door", "Close MainRoom Door"):
+            intro.child(Obj(name, active=False, comps=[Comp("EventOnEnable", {"eventsOnEnable": [
+                call(hinge, "DoorManual", "OpenOrCloseDoorPlayer")]})]))
         # The narration is spoken ("Intro 1".. in the first scene's sound table), its words on the subtitle strip.
         intro.add(Comp("VoiceOver"))
         intro.add(Comp("Animator", {"controller": "resources/Animations/IntroScene.json"}))
@@ -813,6 +824,9 @@ INTRO_CAPTIONS = [
     (26.0, 28.8, "The old clock... someone stopped it."),
 ]
 
+# When the living-room door opens ahead of the camera and closes behind it (seconds into the flight).
+INTRO_DOOR_OPEN, INTRO_DOOR_CLOSE = 4.0, 26.0
+
 # The intro camera's flight: (time, position, euler angles).
 INTRO_FLIGHT = [
     (0.0, [-2.0, 1.7, 0.6], [5, 0, 0]),
@@ -822,7 +836,7 @@ INTRO_FLIGHT = [
     (14.0, [-9.5, 1.9, 5.4], [8, -90, 0]),
     (17.0, [-11.8, 1.6, 5.3], [4, -90, 0]),
     (20.0, [-9.0, 1.7, 7.8], [-6, 0, 0]),
-    (23.0, [-6.5, 1.7, 5.4], [6, 90, 0]),
+    (23.0, [-6.5, 1.7, 5.0], [6, 90, 0]),
     (26.0, [-2.4, 1.7, 5.0], [8, 90, 0]),
     (29.0, [-1.5, PLAYER_PIVOT_Y + 0.7, 5.0], [0, 270, 0]),
 ]
@@ -913,6 +927,9 @@ def intro_controller():
         {"path": "IntroCamera", "property": "rotation", "interpolation": "smooth",
          "keys": [{"time": t, "value": rot} for t, _, rot in INTRO_FLIGHT]},
     ]
+    for name, at in (("Open MainRoom Door", INTRO_DOOR_OPEN), ("Close MainRoom Door", INTRO_DOOR_CLOSE)):
+        tracks.append({"path": name, "property": "active", "interpolation": "step",
+                       "keys": [{"time": 0, "value": False}, {"time": at, "value": True}]})
     # The narration's lines, each said as its window opens (content/audio/voices.json has the words).
     events = [{"time": start, "function": "Say", "arg": f"Intro {i + 1}"}
               for i, (start, _end, _) in enumerate(INTRO_CAPTIONS)]

@@ -17,19 +17,19 @@ from scenekit import Comp, Obj
 # The fill: ambient colour and fog density per world (replacing the palette's).
 FILL = {
     "real": {"ambientColor": [0.12, 0.108, 0.112, 1], "fogDensity": 0.035},
-    "mirror": {"ambientColor": [0.085, 0.1, 0.155, 1], "fogDensity": 0.045},
+    "mirror": {"ambientColor": [0.1, 0.118, 0.18, 1], "fogDensity": 0.04},
 }
 
 # (name, position, intensity, range): warm in the real world, the palette's cold lamp in the mirror world.
 POOLS = [
-    ("Mirror Light", [-12.4, 2.45, 5.3], 1.1, 4.5),
+    ("Mirror Light", [-12.5, 1.9, 5.3], 1.1, 4.5),
     ("Front Door Light", [-2.0, 2.5, 1.0], 0.7, 4.0),
     ("Wardrobe Light", [1.9, 2.45, 10.4], 0.7, 4.0),
     ("Cabinet Light", [-11.5, 2.4, 8.3], 0.8, 3.8),
-    ("Cage Light", [-7.0, 2.5, 7.2], 0.9, 4.5),
-    ("Lamp Stand Light", [7.0, 2.3, 6.6], 0.7, 3.5),
+    ("Cage Light", [-7.0, 1.8, 7.2], 1.2, 4.5),
+    ("Lamp Stand Light", [6.9, 1.75, 6.6], 0.9, 3.2),
     ("Bedside Light", [6.5, 1.9, 10.6], 0.5, 2.5),
-    ("TvRoom Corner Light", [6.8, 2.45, 0.8], 0.6, 5.0),
+    ("TvRoom Corner Light", [6.5, 2.0, 0.6], 0.8, 5.0),
     ("Hall Door Light", [-3.2, 2.5, 6.5], 0.45, 3.5),
 ]
 

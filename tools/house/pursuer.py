@@ -18,7 +18,7 @@ SPOT_ROOMS = {"Puzzle Spot Shadow": "BedRoom", "Puzzle Spot Disc": "MainRoom", "
 # The detection effect: a random walk of Strength x ShakeTime metres a second for Duration seconds.
 SHAKE = {"Strength": 1.0, "ShakeTime": 0.8, "Duration": 6.0}
 # The colour effect the detection turns on: the room's own light gone the colour of old blood.
-DETECTION_COLOUR = {"effect": "Sepia", "strength": 1.0, "contrast": 0.2, "brightness": 0.0, "tint": [1.0, 0.32, 0.26, 1],
+DETECTION_COLOUR = {"effect": "Sepia", "strength": 1.0, "contrast": 0.1, "brightness": 0.03, "tint": [1.0, 0.32, 0.26, 1],
                     # a close-up drawn over the player's view shows the warning too
                     "carryToViewsAbove": True}
 

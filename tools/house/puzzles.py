@@ -102,10 +102,10 @@ def button(name, text, anchor, pos, size, on_click=(), color=WARN, font_size=40)
 
 
 def instruction(text):
-    """The close-up's instruction along the bottom (the HUD keeps the top row), on a dark band so it reads
-    over any scene."""
+    """The close-up's instruction along the top, between the pause button and the coins (the bottom is
+    the subtitle strip's, where a close-up's spoken line shows), on a dark band so it reads over any scene."""
     band = Obj("Instruction", layer=5, comps=[
-        rect([0.5, 0], [0, 95], [1180, 130]),
+        rect([0.5, 1], [0, -95], [1180, 130]),
         Comp("Image", {"sprite": "Rounded", "color": "#000000B4", "raycastTarget": False})])
     band.child(Obj("Text", layer=5, comps=[
         Comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
@@ -248,8 +248,12 @@ def mirror_cloth(house, holder):
     kit, p = house.kit, house.p
     cloth = holder.child(kit.box("MirrorCloth", [0, 0.02, -0.06], [1.3, 2.1, 0.04], p["cloth"], static=False))
     cloth.active = False
-    for i, x in enumerate((-0.4, -0.05, 0.32)):
-        cloth.child(kit.visual(f"Fold {i}", [x / 1.3, 0, -0.6], [0.05, 1.0, 0.5], p["fabric"]))
+    # A sheet thrown over the frame: soft folds of the same cloth catch the light, it lies over the
+    # frame's top edge and bunches at the hem.
+    for i, (x, w) in enumerate(((-0.36, 0.07), (-0.12, 0.05), (0.1, 0.08), (0.33, 0.06))):
+        cloth.child(kit.visual(f"Fold {i}", [x, -0.02, -0.7], [w, 0.96, 0.6], p["cloth"]))
+    cloth.child(kit.visual("Drape", [0, 0.5, 0.4], [1.03, 0.035, 3.2], p["cloth"]))
+    cloth.child(kit.visual("Hem", [0, -0.49, -0.9], [1.05, 0.03, 1.0], p["cloth"]))
     falling = holder.child(Obj("Falling Cloth", active=False, comps=[
         Comp("Animator", {"controller": "resources/Animations/MirrorClothFall.json"})]))
     falling.child(kit.visual("Cloth", [0, 0.02, -0.06], [1.3, 2.1, 0.04], p["cloth"]))
@@ -296,7 +300,7 @@ def shadow_puzzle(house):
     handler = g.child(Obj("ShadowPuzzle", pos=[7.5, 0.82, 7.5], rot=[0, 90, 0], layer=kit.INTERACTABLE,
                           active=False))
     handler.add(Comp("BoxCollider", {"center": [0, 0.15, 0], "size": [0.4, 0.34, 0.4]}))
-    view = g.child(Obj("Shadow View", pos=[6.75, 1.3, 7.5], rot=[8, 90, 0]))
+    view = g.child(Obj("Shadow View", pos=[6.4, 1.35, 7.5], rot=[10, 90, 0]))
     handler.add(Comp("PuzzleHandler", {"CameraView": ref(view), "CameraPrefab": ref(house.named["closeupRig"])}))
     handler.add(Comp("ShadowPuzzle"))
     handler.add(Comp("Puzzle", {"puzzleSelect": "Shadow"}))
