@@ -131,7 +131,7 @@ vec3 screenEffects(vec3 c, vec2 uv) {
 // Built for each combination the frame needs (GlesRenderBackend::surfaceProgram): TEXTURE_MODE 0 (the
 // material's colour and pattern), 1 (a texture on the mesh's uv) or 2 (a picture laid over the view, for
 // mirrors); PATTERN, UNLIT, SPECULAR, DIRECTIONAL, FOG and CLIP when on; LIGHTS the number of point and spot
-// lights of the draw (at most two, lit per pixel with their highlights); EFFECTS with the screenEffects
+// lights of the draw (at most MaxLightsPerDraw, lit per pixel with their highlights); EFFECTS with the screenEffects
 // defines when the view goes straight to the screen with effects on. A feature that is off is not in the
 // program at all, which matters where a GPU (or a software rasteriser) pays for both sides of a branch.
 const char* const surfaceFragment = R"(
