@@ -2,6 +2,7 @@
 // the desktop and web front ends do once before the first scene (useRecordedSounds).
 #include <benchmark/benchmark.h>
 
+#include "engine/audio/AudioClipCache.hpp"
 #include "engine/core/Statics.hpp"
 #include "game/audio/PlaceholderSounds.hpp"
 
@@ -16,6 +17,21 @@ void DecodeRecordedSounds(benchmark::State& state) {
     engine::Statics::resetAll();
 }
 
+// What the synthesised ambience loops (the stand-ins for the recorded ones) cost the first time they play.
+void SynthesiseAmbienceStandIns(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Statics::resetAll();
+        registerPlaceholderSounds();
+        state.ResumeTiming();
+        for (const char* name : {"generated/ambience/wind", "generated/ambience/mirror_drone",
+                                 "generated/ambience/clock_tick", "generated/ambience/house_creaks"})
+            benchmark::DoNotOptimize(engine::AudioClipCache::find(name)->samples().size());
+    }
+    engine::Statics::resetAll();
+}
+
 } // namespace
 
 BENCHMARK(DecodeRecordedSounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(SynthesiseAmbienceStandIns)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -18,12 +18,12 @@ import subprocess
 import sys
 import tempfile
 
-# Voice lines are speech: 16 kHz mono keeps everything up to 8 kHz, all a synthesised voice has that
-# matters for words.
-VOICE_RATE = "16000"
+# Voice lines are speech: 12 kHz mono keeps everything up to 6 kHz, more than a telephone passes and all
+# a synthesised voice needs for its words.
+VOICE_RATE = "12000"
 # Ambience is low and noisy; 11025 Hz holds everything it has.
 AMBIENCE_RATE = "11025"
-# Vorbis quality -1 (the smallest): about 23 kbit/s for the voices at their rate (30 at 22050 Hz and
+# Vorbis quality -1 (the smallest): about 19 kbit/s for the voices at their rate (30 at 22050 Hz and
 # quality 0), which keeps the lines clear and the first visit within its budget.
 VOICE_QUALITY = "-1"
 AMBIENCE_QUALITY = "-1"
