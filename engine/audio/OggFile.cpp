@@ -111,13 +111,15 @@ bool looksLikeOgg(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 4 && bytes[0] == 'O' && bytes[1] == 'g' && bytes[2] == 'g' && bytes[3] == 'S';
 }
 
-AudioClipPtr readOgg(std::span<const std::uint8_t> bytes, const std::string& name) {
+namespace {
+
+// Opens the stream and checks its headers; the decoder is left at the first sample.
+stb_vorbis_info openChecked(Decoder& d, std::span<const std::uint8_t> bytes, const std::string& name) {
     if (!looksLikeOgg(bytes)) throw OggError(name + ": not an Ogg stream");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw OggError(name + ": too large");
     if (std::string problem = commentHeaderProblem(bytes); !problem.empty())
         throw OggError(name + ": not a Vorbis stream we can decode (" + problem + ")");
     int error = 0;
-    Decoder d;
     stb_vorbis_alloc arena{d.arena.get(), ArenaBytes};
     d.v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, &arena);
     if (!d.v) throw OggError(name + ": not a Vorbis stream we can decode (error " + std::to_string(error) + ")");
@@ -126,6 +128,19 @@ AudioClipPtr readOgg(std::span<const std::uint8_t> bytes, const std::string& nam
         throw OggError(name + ": " + std::to_string(info.channels) + " channels; only mono and stereo are played");
     if (info.sample_rate < 8000 || info.sample_rate > 192000)
         throw OggError(name + ": an implausible sample rate of " + std::to_string(info.sample_rate));
+    return info;
+}
+
+} // namespace
+
+void checkOggHeaders(std::span<const std::uint8_t> bytes, const std::string& name) {
+    Decoder d;
+    openChecked(d, bytes, name);
+}
+
+AudioClipPtr readOgg(std::span<const std::uint8_t> bytes, const std::string& name) {
+    Decoder d;
+    const stb_vorbis_info info = openChecked(d, bytes, name);
     const auto channels = static_cast<std::size_t>(info.channels);
     std::vector<float> samples;
     std::vector<float> chunk(4096 * channels);

@@ -19,5 +19,8 @@ public:
 bool looksLikeOgg(std::span<const std::uint8_t> bytes);
 // `name` is used in errors and becomes the clip's name.
 AudioClipPtr readOgg(std::span<const std::uint8_t> bytes, const std::string& name);
+// The checks readOgg makes on the stream's headers (an Ogg Vorbis stream, mono or stereo, a plausible
+// rate) without decoding any audio; throws OggError where readOgg would.
+void checkOggHeaders(std::span<const std::uint8_t> bytes, const std::string& name);
 
 } // namespace engine

@@ -17,6 +17,11 @@ namespace engine {
 class Component;
 class Camera;
 
+// The point and spot lights a pass considers, and the few of them that light any one draw: a pixel never
+// evaluates more than MaxLightsPerDraw (a draw as big as a room may have that many pools of light on it).
+inline constexpr int MaxPointLights = 8;
+inline constexpr int MaxLightsPerDraw = 4;
+
 struct DrawItem {
     MeshPtr mesh;
     Matrix4 model;
@@ -32,7 +37,7 @@ struct DrawItem {
     // World-space bounds, for choosing the lights that reach the draw.
     Bounds bounds;
     // The pass's lights (indices into its Lighting::lights) that light this draw, strongest first.
-    uint8_t lights[2] = {0, 0};
+    uint8_t lights[MaxLightsPerDraw] = {};
     int lightCount = 0;
     // The MeshRenderer drawn, or null for a merged static batch.
     const Component* source = nullptr;
@@ -48,10 +53,6 @@ struct LightData {
     float cosInner = -1;
 };
 
-// The point and spot lights a pass considers, and the few of them that light any one draw: a pixel never
-// evaluates more than MaxLightsPerDraw.
-inline constexpr int MaxPointLights = 8;
-inline constexpr int MaxLightsPerDraw = 2;
 
 struct Lighting {
     Color ambient{0.08f, 0.08f, 0.1f, 1.0f};

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <span>
 #include <utility>
 
 #include "engine/audio/AudioClipCache.hpp"
@@ -276,18 +278,31 @@ bool useRecording(const std::string& folder, const std::string& clipName) {
     const std::string relative = recordedFileOf(clipName);
     if (relative.empty()) return false;
     const std::string path = folder + "/" + relative;
-    std::string bytes;
-    if (!engine::Content::readFile(path, bytes)) return false;
+    auto bytes = std::make_shared<std::string>();
+    if (!engine::Content::readFile(path, *bytes)) return false;
+    auto span = [bytes] { return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()); };
     try {
-        engine::AudioClipPtr clip =
-            engine::readOgg({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, clipName);
-        made()[clipName] = clip;
-        engine::AudioClipCache::add(std::move(clip));
-        return true;
+        engine::checkOggHeaders(span(), clipName);
     } catch (const engine::OggError& e) {
         engine::Log::warningf("recorded sound ", path, ": ", e.what(), "; the synthesised stand-in plays instead");
         return false;
     }
+    // Decoded the first time it is played or measured, not at start (the whole set takes tens of
+    // milliseconds); a stream that breaks past its headers plays the stand-in then.
+    engine::AudioClipPtr standIn = engine::AudioClipCache::find(clipName);
+    auto clip = std::make_shared<const engine::AudioClip>(clipName, [span, clipName, path, standIn] {
+        try {
+            engine::AudioClipPtr decoded = engine::readOgg(span(), clipName);
+            return engine::AudioClip::Samples{decoded->samples(), decoded->channels(), decoded->frequency()};
+        } catch (const engine::OggError& e) {
+            engine::Log::warningf("recorded sound ", path, ": ", e.what(), "; the synthesised stand-in plays instead");
+            if (standIn) return engine::AudioClip::Samples{standIn->samples(), standIn->channels(), standIn->frequency()};
+            return engine::AudioClip::Samples{{0.0f}, 1, 44100};
+        }
+    });
+    made()[clipName] = clip;
+    engine::AudioClipCache::add(std::move(clip));
+    return true;
 }
 
 } // namespace

@@ -356,9 +356,28 @@ TEST_F(RenderSystemTest, EachDrawTakesTheFewLightsThatLightItMost) {
                 for (int i = 0; i < d.lightCount; ++i) zs.push_back(pass->lighting.lights[d.lights[i]].position.z);
         return zs;
     };
-    EXPECT_EQ(lightZs("near"), (std::vector<float>{4.2f, 3.0f})) << "the strongest two of the five that reach it";
+    EXPECT_EQ(lightZs("near"), (std::vector<float>{4.2f, 3.0f, 5.0f, 2.0f}))
+        << "the strongest four of the five that reach it, strongest first";
     EXPECT_EQ(lightZs("far"), std::vector<float>{31.0f}) << "the far box sees only the lamp beside it";
     EXPECT_TRUE(lightZs("dark").empty()) << "no lamp reaches the box off to the side";
+}
+
+TEST_F(RenderSystemTest, ADrawTakesNoMoreLightsThanItsCapEvenAmongEqualOnes) {
+    box("crowded", {0, 1.6f, 6});
+    for (int i = 0; i < MaxLightsPerDraw + 2; ++i) {
+        GameObject* go = world.createGameObject("lamp");
+        go->transform().setPosition({0.1f * static_cast<float>(i), 1.6f, 6});
+        go->addComponent<Light>()->range = 2.0f;
+    }
+    const ViewPass* pass = cameraPass(frame(), camera);
+    ASSERT_NE(pass, nullptr);
+    int seen = 0;
+    for (const DrawItem& d : pass->opaque)
+        if (d.source && d.source->name() == "crowded") {
+            EXPECT_EQ(d.lightCount, MaxLightsPerDraw);
+            ++seen;
+        }
+    EXPECT_EQ(seen, 1);
 }
 
 TEST_F(RenderSystemTest, TheRenderScaleReachesScreenViewsAndTheirMirrorsOnly) {

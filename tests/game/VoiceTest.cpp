@@ -233,4 +233,33 @@ TEST(RecordedSoundsTest, RecordingsReplaceTheirStandInsAndBrokenOnesAreLeftOut) 
         << "the recording outlives an emptied cache";
 }
 
+TEST(RecordedSoundsTest, RecordingsAreDecodedWhenFirstAskedForAndOneBrokenPastItsHeadersFallsBack) {
+    registerGameTypes();
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/voice");
+    const std::string tone = readText(std::string(VITRAK_TEST_DATA_DIR) + "/audio/tone-mono.ogg");
+    // The identification and setup headers fill the first two pages; the third page starts the audio.
+    std::size_t audio = 0;
+    for (int page = 0; page < 3; ++page) audio = tone.find("OggS", page == 0 ? 0 : audio + 4);
+    ASSERT_NE(audio, std::string::npos);
+    dir.write(VoiceLines::fileFor("Intro 2"), tone);
+    dir.write(VoiceLines::fileFor("Intro 3"), tone.substr(0, audio));
+    const engine::AudioClipPtr standIn = engine::AudioClipCache::find("generated/Intro 3");
+    ASSERT_TRUE(standIn);
+
+    engine::LogCapture log;
+    EXPECT_EQ(useRecordedSounds(dir.path()), 2) << "both have sound headers";
+    engine::AudioClipPtr intro2 = engine::AudioClipCache::find("generated/Intro 2");
+    ASSERT_TRUE(intro2);
+    EXPECT_FALSE(intro2->isMade()) << "not decoded at start";
+    EXPECT_NEAR(intro2->length(), 0.25, 0.01);
+    EXPECT_TRUE(intro2->isMade());
+
+    engine::AudioClipPtr intro3 = engine::AudioClipCache::find("generated/Intro 3");
+    ASSERT_TRUE(intro3);
+    EXPECT_FALSE(log.contains(engine::LogLevel::Warning, "intro-3.ogg"));
+    EXPECT_NEAR(intro3->length(), standIn->length(), 1e-6) << "the stand-in's sound plays";
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "intro-3.ogg"));
+}
+
 } // namespace

@@ -154,6 +154,50 @@ TEST_F(RenderGlTest, TheColourEffectTurnsTheFrameGrey) {
     EXPECT_GT(negative.luminance(Width / 2, Height / 2, 6), 0.6f) << "a dark room turns bright";
 }
 
+// A view drawn straight to the screen takes its screen effects as its surfaces are shaded; one drawn smaller
+// takes them in the post pass. Both must give the same picture, for each kind of effect, over the whole
+// room, its mirror included.
+TEST_F(RenderGlTest, ScreenEffectsMatchWhetherShadedInOrAppliedAfter) {
+    world->find("Interface")->setActive(false);
+    auto* effect = camera->getComponent<ColorEffect>();
+    auto* fade = camera->getComponent<ScreenFade>();
+    struct Case {
+        const char* name;
+        ColorEffectKind kind;
+        float strength, contrast, brightness, fade;
+    };
+    const Case cases[] = {{"grey", ColorEffectKind::Greyscale, 1.0f, 0.3f, 0.05f, 0.0f},
+                          {"sepia-faded", ColorEffectKind::Sepia, 0.7f, 0.0f, 0.0f, 0.4f},
+                          {"negative", ColorEffectKind::Negative, 1.0f, -0.2f, 0.0f, 0.0f},
+                          {"fade-only", ColorEffectKind::Greyscale, 0.0f, 0.0f, 0.0f, 0.6f}};
+    for (const Case& c : cases) {
+        effect->effect = c.kind;
+        effect->strength = c.strength;
+        effect->contrast = c.contrast;
+        effect->brightness = c.brightness;
+        effect->tint = Color(1.0f, 0.8f, 0.7f);
+        effect->enableComponent();
+        fade->amount = c.fade;
+        fade->color = Color(0.3f, 0.1f, 0.1f);
+        render->setRenderScale(1.0f);
+        Picture shaded = shoot(std::string("demo-effect-shaded-") + c.name);
+        // Just under full size the view goes through the post pass, sampled all but texel for pixel.
+        render->setRenderScale(0.999f);
+        Picture after = shoot(std::string("demo-effect-post-") + c.name);
+        double difference = 0;
+        int samples = 0;
+        for (int y = 8; y < Height; y += 16)
+            for (int x = 8; x < Width; x += 16) {
+                Color a = shaded.average(x, y, 3), b = after.average(x, y, 3);
+                difference += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+                samples += 3;
+            }
+        EXPECT_LT(difference / samples, 0.01) << c.name;
+        EXPECT_NEAR(shaded.luminance(Width / 2, Height / 2, 8), after.luminance(Width / 2, Height / 2, 8), 0.02f)
+            << c.name;
+    }
+}
+
 TEST_F(RenderGlTest, TheInterfaceDrawsItsButtonsTextAndJoystick) {
     Picture image = shoot("demo-interface");
     auto probe = [&](const char* name, Vector2 fraction) {

@@ -14,6 +14,9 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
 const site = path.resolve(process.env.VITRAK_WEB_SITE || path.join(repo, 'build/web/apps/web/site'));
 const FirstVisitBudget = 600 * 1000;
+// Slow enough that the demo room's frame no longer fits 60 Hz at full resolution (at 8x it still did once
+// the shading got cheaper), not so slow that the main thread alone is over the budget.
+const ThrottleRate = 10;
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -155,7 +158,7 @@ describe('the web build on a slow phone', () => {
     const stats = () => page.evaluate(() => ({ scale: window.vitrakStats.renderScale, ms: window.vitrakStats.frameMs }));
     const calm = await stats();
     const cdp = await context.newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 8 });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: ThrottleRate });
     // The frame time as the throttling bites, before the resolution has had time to follow.
     await page.waitForTimeout(700);
     const throttled = await stats();
@@ -167,7 +170,7 @@ describe('the web build on a slow phone', () => {
     await page.waitForTimeout(3000);
     adapted = await stats();
     const f = (x) => x.toFixed(2);
-    console.log(`render scale ${f(calm.scale)} at ${calm.ms.toFixed(1)} ms a frame; throttled 8x: ${throttled.ms.toFixed(1)} ms ` +
+    console.log(`render scale ${f(calm.scale)} at ${calm.ms.toFixed(1)} ms a frame; throttled ${ThrottleRate}x: ${throttled.ms.toFixed(1)} ms ` +
                 `at ${f(throttled.scale)}, then ${adapted.ms.toFixed(1)} ms at ${f(adapted.scale)}`);
     // Every page starts at full resolution; a machine without a GPU may have stepped down before the throttling.
     assert.ok(adapted.scale < 1 && adapted.scale <= throttled.scale, `the scale dropped (${throttled.scale} to ${adapted.scale})`);

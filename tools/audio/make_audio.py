@@ -18,12 +18,14 @@ import subprocess
 import sys
 import tempfile
 
-# Voice lines are speech: 22050 Hz mono keeps them clear at a tenth of CD size.
-VOICE_RATE = "22050"
-# Ambience is low and noisy; half that rate holds everything it has and halves the download.
+# Voice lines are speech: 12 kHz mono keeps everything up to 6 kHz, more than a telephone passes and all
+# a synthesised voice needs for its words.
+VOICE_RATE = "12000"
+# Ambience is low and noisy; 11025 Hz holds everything it has.
 AMBIENCE_RATE = "11025"
-# Vorbis quality: -1 (smallest) suits noise beds, 0 keeps speech crisp.
-VOICE_QUALITY = "0"
+# Vorbis quality -1 (the smallest): about 19 kbit/s for the voices at their rate (30 at 22050 Hz and
+# quality 0), which keeps the lines clear and the first visit within its budget.
+VOICE_QUALITY = "-1"
 AMBIENCE_QUALITY = "-1"
 
 # The ambience loops: (name, seconds, sox effects on the synthesised source). Each fades in and out over

@@ -27,6 +27,37 @@ float linear(float c) { return std::max(c, 0.0f) * std::max(c, 0.0f); }
 void setLinear3(GLint location, Color c) { glUniform3f(location, linear(c.r), linear(c.g), linear(c.b)); }
 void setColor3(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
+// The screen effects that are on, as the bits of their defines in screenEffects.
+int effectKey(const PostSettings& ps) { return (ps.colorEffect ? 1 : 0) | (ps.grain ? 2 : 0) | (ps.fade > 0 ? 4 : 0); }
+
+// What screenEffects does to a pixel of the given display colour, leaving out grain and vignette (no
+// pixel place): a view whose surfaces take the effects as they are shaded clears to this.
+Color effected(Color c, const PostSettings& ps) {
+    if (ps.colorEffect) {
+        Color e;
+        if (ps.colorKind == 0) {
+            float y = c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
+            e = Color(y, y, y);
+        } else if (ps.colorKind == 1) {
+            e = Color(c.r * 0.393f + c.g * 0.769f + c.b * 0.189f, c.r * 0.349f + c.g * 0.686f + c.b * 0.168f,
+                      c.r * 0.272f + c.g * 0.534f + c.b * 0.131f);
+        } else {
+            e = Color(1 - c.r, 1 - c.g, 1 - c.b);
+        }
+        auto channel = [&](float v, float ev, float tint) {
+            v += (ev * tint - v) * ps.strength;
+            return (v - 0.5f) * (1 + ps.contrast) + 0.5f + ps.brightness;
+        };
+        c = Color(channel(c.r, e.r, ps.colorTint.r), channel(c.g, e.g, ps.colorTint.g),
+                  channel(c.b, e.b, ps.colorTint.b), c.a);
+    }
+    if (ps.fade > 0) {
+        c = Color(c.r + (ps.fadeColor.r - c.r) * ps.fade, c.g + (ps.fadeColor.g - c.g) * ps.fade,
+                  c.b + (ps.fadeColor.b - c.b) * ps.fade, c.a);
+    }
+    return Color(Mathf::clamp01(c.r), Mathf::clamp01(c.g), Mathf::clamp01(c.b), c.a);
+}
+
 } // namespace
 
 std::unique_ptr<GlesRenderBackend> GlesRenderBackend::create(std::string* error) {
@@ -216,14 +247,30 @@ P* cachedProgram(std::unordered_map<int, std::unique_ptr<P>>& cache, int key, co
 
 } // namespace
 
+namespace {
+
+std::string effectDefines(int effects) {
+    std::string d;
+    const char* flags[] = {"COLOR", "GRAIN", "FADE"};
+    for (int bit = 0; bit < 3; ++bit)
+        if (effects & (1 << bit)) d += std::string("#define ") + flags[bit] + "\n";
+    return d;
+}
+
+} // namespace
+
 GlesRenderBackend::SurfaceProgram* GlesRenderBackend::surfaceProgram(int key, std::string* error) {
     std::string d = "#define TEXTURE_MODE " + std::to_string(key & 3) + "\n#define LIGHTS " +
                     std::to_string((key >> 8) & 7) + "\n";
     const char* flags[] = {"PATTERN", "UNLIT", "SPECULAR", "DIRECTIONAL", "FOG", "CLIP"};
     for (int bit = 0; bit < 6; ++bit)
         if (key & (4 << bit)) d += std::string("#define ") + flags[bit] + "\n";
-    return cachedProgram(surfacePrograms_, key, "surface", versioned("", gl::shaders::surfaceVertex),
-                         versioned(d, gl::shaders::surfaceFragment), error);
+    for (int i = 0; i < MaxLightsPerDraw; ++i)
+        d += "#define SPOT" + std::to_string(i) + (key & (1 << (14 + i)) ? " 1\n" : " 0\n");
+    if (int effects = (key >> 11) & 7) d += "#define EFFECTS\n" + effectDefines(effects);
+    return cachedProgram(surfacePrograms_, key, "surface", versioned(d, gl::shaders::surfaceVertex),
+                         versioned(d, (std::string(gl::shaders::screenEffects) + gl::shaders::surfaceFragment).c_str()),
+                         error);
 }
 
 GlesRenderBackend::SurfaceProgram* GlesRenderBackend::depthProgram(int clip, std::string* error) {
@@ -231,22 +278,23 @@ GlesRenderBackend::SurfaceProgram* GlesRenderBackend::depthProgram(int clip, std
                          versioned(clip ? "#define CLIP\n" : "", gl::shaders::depthFragment), error);
 }
 
+// key: bit 0 the ripple, the bits above it the screen effects (effectKey).
 GlesRenderBackend::SurfaceProgram* GlesRenderBackend::postProgram(int key, std::string* error) {
-    std::string d;
-    const char* flags[] = {"RIPPLE", "COLOR", "GRAIN", "FADE"};
-    for (int bit = 0; bit < 4; ++bit)
-        if (key & (1 << bit)) d += std::string("#define ") + flags[bit] + "\n";
+    std::string d = (key & 1 ? "#define RIPPLE\n" : "") + effectDefines(key >> 1);
     return cachedProgram(postPrograms_, key, "post", gl::shaders::postVertex,
-                         versioned(d, gl::shaders::postFragment), error);
+                         versioned(d, (std::string(gl::shaders::screenEffects) + gl::shaders::postFragment).c_str()),
+                         error);
 }
 
 void GlesRenderBackend::drawPass(const ViewPass& pass, double time) {
     const int* vp = pass.viewport;
     bool toScreen = pass.target.empty();
     float scale = toScreen ? std::clamp(pass.renderScale, 0.05f, 1.0f) : 1.0f;
-    // The view goes through the post pass when an effect is on or when it is drawn smaller than the
-    // screen; otherwise straight to the screen, with no intermediate picture at all.
-    bool post = toScreen && (pass.post.any() || scale < 1.0f);
+    // The view goes through the post pass when it is drawn smaller than the screen or rippled (the ripple
+    // moves where the picture is read); otherwise straight to the screen, with no intermediate picture at
+    // all, its surfaces taking the screen effects as they are shaded.
+    bool post = toScreen && (pass.post.ripple > 0 || scale < 1.0f);
+    shadedEffects_ = toScreen && !post ? effectKey(pass.post) : 0;
     std::string currentTarget = pass.target;
     Target* sceneTarget = nullptr;
     int view[4] = {vp[0], vp[1], vp[2], vp[3]};
@@ -267,7 +315,8 @@ void GlesRenderBackend::drawPass(const ViewPass& pass, double time) {
     if (pass.clear) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(view[0], view[1], view[2], view[3]);
-        glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
+        Color c = shadedEffects_ ? effected(pass.clearColor, pass.post) : pass.clearColor;
+        glClearColor(c.r, c.g, c.b, 1.0f);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
@@ -286,8 +335,10 @@ void GlesRenderBackend::drawPass(const ViewPass& pass, double time) {
     for (const LightData& d : pass.lighting.lights) {
         if (lights_.size() >= static_cast<std::size_t>(MaxPointLights)) break;
         Vector3 n = d.direction.normalized();
-        lights_.push_back({{d.position.x, d.position.y, d.position.z, d.range},
-                           {linear(d.color.r), linear(d.color.g), linear(d.color.b), static_cast<float>(d.type)},
+        // The shader takes 1 / range² for the falloff's window, and the colour at four times its strength.
+        float range = std::max(d.range, 1e-3f);
+        lights_.push_back({{d.position.x, d.position.y, d.position.z, 1.0f / (range * range)},
+                           {linear(d.color.r) * 4, linear(d.color.g) * 4, linear(d.color.b) * 4, static_cast<float>(d.type)},
                            {n.x, n.y, n.z, d.cosOuter},
                            d.cosInner});
     }
@@ -300,6 +351,7 @@ void GlesRenderBackend::drawPass(const ViewPass& pass, double time) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawItems(pass.transparent, pass, currentTarget);
     lights_.clear();
+    shadedEffects_ = 0;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     if (sceneTarget) composite(pass, *sceneTarget, time);
@@ -345,8 +397,17 @@ int GlesRenderBackend::surfaceKey(const DrawItem& item, const ViewPass& pass, in
     if (lit && l.hasDirectional) key |= 32;
     if (l.fog && textureMode != 2) key |= 64;
     if (pass.hasClipPlane) key |= 128;
-    if (lit) key |= std::min(item.lightCount, MaxLightsPerDraw) << 8;
-    return key;
+    if (lit) {
+        // The lights as setDrawLights sends them: their number, and which of them are spots.
+        int count = 0;
+        for (int i = 0; i < item.lightCount && i < MaxLightsPerDraw; ++i) {
+            if (item.lights[i] >= lights_.size()) continue;
+            if (lights_[item.lights[i]].colorType[3] > 1.5f) key |= 1 << (14 + count);
+            ++count;
+        }
+        key |= count << 8;
+    }
+    return key | shadedEffects_ << 11;
 }
 
 void GlesRenderBackend::setPassUniforms(gl::Program& p, const ViewPass& pass) {
@@ -365,6 +426,21 @@ void GlesRenderBackend::setPassUniforms(gl::Program& p, const ViewPass& pass) {
     glUniform1f(p.uniform("uPatternTile"), PatternTile);
     glUniform4f(p.uniform("uViewport"), static_cast<float>(view_[0]), static_cast<float>(view_[1]),
                 static_cast<float>(view_[2]), static_cast<float>(view_[3]));
+    if (shadedEffects_) setEffectUniforms(p, pass.post, view_[2], view_[3]);
+}
+
+void GlesRenderBackend::setEffectUniforms(gl::Program& p, const PostSettings& ps, int width, int height) {
+    glUniform2f(p.uniform("uResolution"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(p.uniform("uColorKind"), ps.colorKind);
+    glUniform1f(p.uniform("uStrength"), ps.strength);
+    glUniform1f(p.uniform("uContrast"), ps.contrast);
+    glUniform1f(p.uniform("uBrightness"), ps.brightness);
+    setColor3(p.uniform("uColorTint"), ps.colorTint);
+    glUniform1f(p.uniform("uGrain"), ps.grainStrength);
+    glUniform1f(p.uniform("uVignette"), ps.vignetteStrength);
+    glUniform2f(p.uniform("uGrainOffset"), ps.frameOffset.x, ps.frameOffset.y);
+    glUniform1f(p.uniform("uFade"), ps.fade);
+    setColor3(p.uniform("uFadeColor"), ps.fadeColor);
 }
 
 void GlesRenderBackend::setMaterialUniforms(gl::Program& p, const Material& m) {
@@ -378,8 +454,8 @@ void GlesRenderBackend::setMaterialUniforms(gl::Program& p, const Material& m) {
 
 // The draw's own lights, sent only when they differ from what the program already holds.
 void GlesRenderBackend::setDrawLights(SurfaceProgram& sp, const DrawItem& item) {
-    int key = item.lightCount;
-    for (int i = 0; i < item.lightCount; ++i) key = key * 8 + item.lights[i];
+    int64_t key = item.lightCount;
+    for (int i = 0; i < item.lightCount && i < MaxLightsPerDraw; ++i) key = key * 256 + item.lights[i];
     if (key == sp.lights) return;
     sp.lights = key;
     float posRange[MaxLightsPerDraw * 4] = {}, colorType[MaxLightsPerDraw * 4] = {},
@@ -388,13 +464,13 @@ void GlesRenderBackend::setDrawLights(SurfaceProgram& sp, const DrawItem& item) 
     for (int i = 0; i < item.lightCount && i < MaxLightsPerDraw; ++i) {
         if (item.lights[i] >= lights_.size()) continue;
         const GpuLight& g = lights_[item.lights[i]];
-        std::copy(std::begin(g.positionRange), std::end(g.positionRange), posRange + count * 4);
+        std::copy(std::begin(g.positionFalloff), std::end(g.positionFalloff), posRange + count * 4);
         std::copy(std::begin(g.colorType), std::end(g.colorType), colorType + count * 4);
         std::copy(std::begin(g.directionOuter), std::end(g.directionOuter), dirOuter + count * 4);
         inner[count++] = g.inner;
     }
     gl::Program& p = sp.program;
-    glUniform4fv(p.uniform("uLightPositionRange"), MaxLightsPerDraw, posRange);
+    glUniform4fv(p.uniform("uLightPositionFalloff"), MaxLightsPerDraw, posRange);
     glUniform4fv(p.uniform("uLightColorType"), MaxLightsPerDraw, colorType);
     glUniform4fv(p.uniform("uLightDirectionOuter"), MaxLightsPerDraw, dirOuter);
     glUniform1fv(p.uniform("uLightInner"), MaxLightsPerDraw, inner);
@@ -459,7 +535,7 @@ void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const View
 void GlesRenderBackend::composite(const ViewPass& pass, const Target& scene, double time) {
     const int* vp = pass.viewport;
     const PostSettings& ps = pass.post;
-    int key = (ps.ripple > 0 ? 1 : 0) | (ps.colorEffect ? 2 : 0) | (ps.grain ? 4 : 0) | (ps.fade > 0 ? 8 : 0);
+    int key = (ps.ripple > 0 ? 1 : 0) | effectKey(ps) << 1;
     SurfaceProgram* program = postProgram(key, nullptr);
     if (!program) return;
     gl::Program& p = program->program;
@@ -471,22 +547,12 @@ void GlesRenderBackend::composite(const ViewPass& pass, const Target& scene, dou
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.color);
     glUniform1i(p.uniform("uScene"), 0);
-    glUniform2f(p.uniform("uResolution"), static_cast<float>(vp[2]), static_cast<float>(vp[3]));
+    setEffectUniforms(p, ps, vp[2], vp[3]);
     glUniform1f(p.uniform("uTime"), static_cast<float>(time));
-    glUniform1i(p.uniform("uColorKind"), ps.colorKind);
-    glUniform1f(p.uniform("uStrength"), ps.strength);
-    glUniform1f(p.uniform("uContrast"), ps.contrast);
-    glUniform1f(p.uniform("uBrightness"), ps.brightness);
-    setColor3(p.uniform("uColorTint"), ps.colorTint);
-    glUniform1f(p.uniform("uGrain"), ps.grainStrength);
-    glUniform1f(p.uniform("uVignette"), ps.vignetteStrength);
-    glUniform2f(p.uniform("uGrainOffset"), ps.frameOffset.x, ps.frameOffset.y);
     glUniform1f(p.uniform("uRipple"), ps.ripple);
     glUniform2f(p.uniform("uRippleCenter"), ps.rippleCenter.x, ps.rippleCenter.y);
     glUniform1f(p.uniform("uRippleFrequency"), ps.rippleFrequency);
     glUniform1f(p.uniform("uRippleSpeed"), ps.rippleSpeed);
-    glUniform1f(p.uniform("uFade"), ps.fade);
-    setColor3(p.uniform("uFadeColor"), ps.fadeColor);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;

@@ -47,7 +47,7 @@ private:
 
     // One light of the pass as the shader takes it.
     struct GpuLight {
-        float positionRange[4];
+        float positionFalloff[4]; // position, 1 / range²
         float colorType[4];
         float directionOuter[4];
         float inner;
@@ -65,7 +65,7 @@ private:
         gl::Program program;
         int passSerial = -1;
         const Material* material = nullptr;
-        int lights = -1;
+        int64_t lights = -1; // the draw lights last sent (setDrawLights)
     };
     SurfaceProgram* surfaceProgram(int key, std::string* error);
     SurfaceProgram* depthProgram(int clip, std::string* error);
@@ -75,6 +75,7 @@ private:
     void drawDepth(const ViewPass& pass);
     void setPassUniforms(gl::Program& p, const ViewPass& pass);
     void setMaterialUniforms(gl::Program& p, const Material& m);
+    void setEffectUniforms(gl::Program& p, const PostSettings& ps, int width, int height);
     void setDrawLights(SurfaceProgram& sp, const DrawItem& item);
     void drawItems(const std::vector<DrawItem>& items, const ViewPass& pass, const std::string& currentTarget);
     void composite(const ViewPass& pass, const Target& scene, double time);
@@ -91,6 +92,9 @@ private:
     // The current pass's lights as the shader takes them, and the rectangle it draws into.
     std::vector<GpuLight> lights_;
     int view_[4] = {0, 0, 0, 0};
+    // The screen effects (effectKey) the current pass's surfaces apply as they are shaded: the view goes
+    // straight to the screen with effects on.
+    int shadedEffects_ = 0;
     int passSerial_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint defaultFramebuffer_ = 0;

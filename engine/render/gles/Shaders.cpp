@@ -2,7 +2,6 @@
 
 namespace engine::gl::shaders {
 
-// Both the depth pass and the shading pass place vertices with this, so their depths match exactly.
 // Both the depth pass and the shading pass place vertices with this, so their depths match exactly. Built
 // with the surface's defines: fog and the directional light's diffuse share are worked out per vertex (the
 // one is smooth over any triangle, the other constant over a flat face), which saves an exponential and a
@@ -17,17 +16,33 @@ uniform mat3 uNormalMatrix;
 uniform vec3 uEye;
 uniform float uFogDensity;
 uniform vec3 uDirectionalDirection;
+uniform float uPatternScale;
+uniform float uPatternTile;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out float vFog;
 out float vDirectional;
 invariant gl_Position;
+
+// Coordinates on the plane the surface mostly faces, so patterns sit still on merged geometry.
+vec2 surfaceCoords(vec3 p, vec3 n) {
+    vec3 a = abs(n);
+    if (a.y >= a.x && a.y >= a.z) return p.xz;
+    if (a.x >= a.z) return vec2(p.z, p.y);
+    return p.xy;
+}
+
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+#ifdef PATTERN
+    // Where the surface is in its pattern tile: linear over a flat face, so worked out here.
+    vUv = surfaceCoords(world.xyz, vNormal) * uPatternScale / uPatternTile;
+#else
     vUv = aUv;
+#endif
     vec3 e = uEye - world.xyz;
     vFog = exp(-uFogDensity * uFogDensity * dot(e, e));
     vDirectional = max(dot(normalize(vNormal), -uDirectionalDirection), 0.0);
@@ -49,6 +64,64 @@ void main() {
 }
 )";
 
+// The screen effects of a view, as functions of one pixel's display colour and its place on the view
+// (0..1 across it): colour effect, grain and vignette, fade, each behind its own define (COLOR, GRAIN,
+// FADE) with its settings as uniforms. Every one is affine in the colour, so it gives the same picture
+// whether it runs on the finished view (the post pass) or on each surface as it is shaded (a view drawn
+// straight to the screen: every pixel is shaded once after the depth pass, and blending a transparent
+// surface over effected colours equals effecting the blend). A further effect of that kind slots in here:
+// its settings in PostSettings (filled by postSettingsOf, counted by PostSettings::any), a bit in the
+// backend's effect key (GlesRenderBackend::effectKey) with its uniforms in setEffectUniforms, and its
+// block at its place in the order. One that moves where the picture is read (like the ripple) goes into
+// postFragment instead.
+const char* const screenEffects = R"(
+precision highp float;
+uniform vec2 uResolution;
+uniform int uColorKind;
+uniform float uStrength;
+uniform float uContrast;
+uniform float uBrightness;
+uniform vec3 uColorTint;
+uniform float uGrain;
+uniform float uVignette;
+uniform vec2 uGrainOffset;
+uniform float uFade;
+uniform vec3 uFadeColor;
+
+float grainHash(vec2 p) {
+    p = fract(p * vec2(443.897, 441.423));
+    p += dot(p, p.yx + 19.19);
+    return fract((p.x + p.y) * p.x);
+}
+
+vec3 screenEffects(vec3 c, vec2 uv) {
+#ifdef COLOR
+    vec3 e;
+    if (uColorKind == 0) {
+        e = vec3(dot(c, vec3(0.299, 0.587, 0.114)));
+    } else if (uColorKind == 1) {
+        e = vec3(dot(c, vec3(0.393, 0.769, 0.189)), dot(c, vec3(0.349, 0.686, 0.168)),
+                 dot(c, vec3(0.272, 0.534, 0.131)));
+    } else {
+        e = vec3(1.0) - c;
+    }
+    c = mix(c, e * uColorTint, uStrength);
+    c = (c - 0.5) * (1.0 + uContrast) + 0.5 + uBrightness;
+#endif
+#ifdef GRAIN
+    float n = grainHash(floor(gl_FragCoord.xy) + uGrainOffset * 1024.0) - 0.5;
+    c += n * uGrain;
+    vec2 q = uv - 0.5;
+    float v = 1.0 - smoothstep(0.25, 0.75, length(q * vec2(1.0, uResolution.y / uResolution.x) * 1.4));
+    c *= mix(1.0, v, uVignette);
+#endif
+#ifdef FADE
+    c = mix(c, uFadeColor, uFade);
+#endif
+    return c;
+}
+)";
+
 // Colours arrive already linear (the backend converts what artists pick); lighting runs on linear values and
 // the result goes back to the display's curve. The curve is a square, so both ways cost one multiply or
 // one square root instead of a power per pixel.
@@ -58,8 +131,9 @@ void main() {
 // Built for each combination the frame needs (GlesRenderBackend::surfaceProgram): TEXTURE_MODE 0 (the
 // material's colour and pattern), 1 (a texture on the mesh's uv) or 2 (a picture laid over the view, for
 // mirrors); PATTERN, UNLIT, SPECULAR, DIRECTIONAL, FOG and CLIP when on; LIGHTS the number of point and spot
-// lights of the draw (at most two, lit per pixel with their highlights). A feature that is off is not in the program at all, which matters where a GPU (or a
-// software rasteriser) pays for both sides of a branch.
+// lights of the draw (at most MaxLightsPerDraw, lit per pixel with their highlights); EFFECTS with the screenEffects
+// defines when the view goes straight to the screen with effects on. A feature that is off is not in the
+// program at all, which matters where a GPU (or a software rasteriser) pays for both sides of a branch.
 const char* const surfaceFragment = R"(
 precision highp float;
 precision highp sampler2DArray;
@@ -72,31 +146,21 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uPatternColor;
 uniform int uPattern;
-uniform float uPatternScale;
 uniform float uSmoothness;
 uniform vec3 uEye;
 uniform vec3 uAmbient;
 uniform vec3 uDirectionalColor;
-uniform vec4 uLightPositionRange[2];
-uniform vec4 uLightColorType[2];
-uniform vec4 uLightDirectionOuter[2];
-uniform float uLightInner[2];
+uniform vec4 uLightPositionFalloff[4];
+uniform vec4 uLightColorType[4];
+uniform vec4 uLightDirectionOuter[4];
+uniform float uLightInner[4];
 uniform vec3 uFogColor;
 uniform vec4 uClipPlane;
 uniform sampler2D uTexture;
 uniform sampler2DArray uPatterns;
-uniform float uPatternTile;
 uniform vec4 uViewport;
 uniform vec4 uTint;
 out vec4 fragColor;
-
-// Coordinates on the plane the surface mostly faces, so patterns sit still on merged geometry.
-vec2 surfaceCoords(vec3 p, vec3 n) {
-    vec3 a = abs(n);
-    if (a.y >= a.x && a.y >= a.z) return p.xz;
-    if (a.x >= a.z) return vec2(p.z, p.y);
-    return p.xy;
-}
 
 vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, float shininess, float specular) {
     float diffuse = max(dot(n, l), 0.0);
@@ -107,6 +171,18 @@ vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, float shininess, 
 #else
     return radiance * albedo * diffuse;
 #endif
+}
+
+// Light i of the draw; spot is known when the program is built (SPOT0, SPOT1), so a point light does
+// not pay for the cone.
+vec3 pointLight(int i, bool spot, vec3 albedo, vec3 n, vec3 v, float shininess, float specular) {
+    vec3 toLight = uLightPositionFalloff[i].xyz - vWorld;
+    float d2 = dot(toLight, toLight);
+    float window = clamp(1.0 - d2 * uLightPositionFalloff[i].w, 0.0, 1.0);
+    vec3 l = toLight * inversesqrt(max(d2, 1e-8));
+    float attenuation = window * window / (1.0 + d2);
+    if (spot) attenuation *= smoothstep(uLightDirectionOuter[i].w, uLightInner[i], dot(-l, uLightDirectionOuter[i].xyz));
+    return shade(albedo, n, v, l, uLightColorType[i].rgb * attenuation, shininess, specular);
 }
 
 void main() {
@@ -124,8 +200,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
 #ifdef PATTERN
-    vec2 q = surfaceCoords(vWorld, n) * uPatternScale / uPatternTile;
-    vec2 p = texture(uPatterns, vec3(q, float(uPattern - 1))).rg * vec2(1.0, 2.5);
+    vec2 p = texture(uPatterns, vec3(vUv, float(uPattern - 1))).rg * vec2(1.0, 2.5);
 #else
     vec2 p = vec2(0.0, 1.0);
 #endif
@@ -140,19 +215,18 @@ void main() {
 #ifdef DIRECTIONAL
     color += uDirectionalColor * albedo * vDirectional;
 #endif
-    for (int i = 0; i < LIGHTS; ++i) {
-        vec3 toLight = uLightPositionRange[i].xyz - vWorld;
-        float d2 = dot(toLight, toLight);
-        float range = uLightPositionRange[i].w;
-        float window = clamp(1.0 - d2 / (range * range), 0.0, 1.0);
-        vec3 l = toLight * inversesqrt(max(d2, 1e-8));
-        float attenuation = window * window / (1.0 + d2);
-        if (uLightColorType[i].w > 1.5) {
-            float c = dot(-l, uLightDirectionOuter[i].xyz);
-            attenuation *= smoothstep(uLightDirectionOuter[i].w, uLightInner[i], c);
-        }
-        color += shade(albedo, n, v, l, uLightColorType[i].rgb * attenuation * 4.0, shininess, specular);
-    }
+#if LIGHTS > 0
+    color += pointLight(0, SPOT0 == 1, albedo, n, v, shininess, specular);
+#endif
+#if LIGHTS > 1
+    color += pointLight(1, SPOT1 == 1, albedo, n, v, shininess, specular);
+#endif
+#if LIGHTS > 2
+    color += pointLight(2, SPOT2 == 1, albedo, n, v, shininess, specular);
+#endif
+#if LIGHTS > 3
+    color += pointLight(3, SPOT3 == 1, albedo, n, v, shininess, specular);
+#endif
 #endif
     color += uEmission;
 #endif
@@ -160,7 +234,11 @@ void main() {
 #if defined(FOG) && TEXTURE_MODE != 2
     color = mix(uFogColor, color, vFog);
 #endif
-    fragColor = vec4(sqrt(max(color, vec3(0.0))), uColor.a);
+    vec3 display = sqrt(max(color, vec3(0.0)));
+#ifdef EFFECTS
+    display = clamp(screenEffects(display, (gl_FragCoord.xy - uViewport.xy) / uViewport.zw), 0.0, 1.0);
+#endif
+    fragColor = vec4(display, uColor.a);
 }
 )";
 
@@ -252,42 +330,21 @@ void main() {
 )";
 
 // The one post pass of a screen view: it stretches the view's picture onto the screen (the view may be
-// drawn at a fraction of the screen's pixels) and applies every full-screen effect that is on, in one read
-// of the picture: ripple (moves where it reads), colour effect, grain and vignette, fade. Each effect is a
-// block of this one shader behind its own define (RIPPLE, COLOR, GRAIN, FADE) with its settings as
-// uniforms; the backend builds the program for the combination that is on, so an effect that is off costs
-// nothing, and the pass is skipped altogether when nothing is on at full resolution. A further effect
-// slots in the same way: its settings in PostSettings (filled from its component by postSettingsOf, and
-// counted by PostSettings::any), a bit of its own in GlesRenderBackend's post key with its uniforms set
-// in composite, and its block here at its place in the order. It must be a function of the picture at (moved) uv and
-// of the pixel's place: anything needing a second picture or a second pass does not belong here.
+// drawn at a fraction of the screen's pixels), moves where it reads for the ripple and applies the screen
+// effects (screenEffects) in the same read of the picture. The backend builds it for the combination of
+// effects that is on (RIPPLE and the defines of screenEffects) and uses it only when the view is drawn
+// smaller than the screen or rippled; otherwise the shading pass applies the effects itself.
+// Anything needing a second picture or a second pass does not belong here.
 const char* const postFragment = R"(
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uResolution;
 uniform float uTime;
-uniform int uColorKind;
-uniform float uStrength;
-uniform float uContrast;
-uniform float uBrightness;
-uniform vec3 uColorTint;
-uniform float uGrain;
-uniform float uVignette;
-uniform vec2 uGrainOffset;
 uniform float uRipple;
 uniform vec2 uRippleCenter;
 uniform float uRippleFrequency;
 uniform float uRippleSpeed;
-uniform float uFade;
-uniform vec3 uFadeColor;
 out vec4 fragColor;
-
-float hash2(vec2 p) {
-    p = fract(p * vec2(443.897, 441.423));
-    p += dot(p, p.yx + 19.19);
-    return fract((p.x + p.y) * p.x);
-}
 
 void main() {
     vec2 uv = vUv;
@@ -298,31 +355,7 @@ void main() {
     float wave = sin(r * uRippleFrequency - uTime * uRippleSpeed);
     uv += (d / max(r, 1e-4)) * wave * 0.015 * uRipple * (1.0 - smoothstep(0.2, 0.9, r));
 #endif
-    vec3 c = texture(uScene, uv).rgb;
-#ifdef COLOR
-    vec3 e;
-    if (uColorKind == 0) {
-        e = vec3(dot(c, vec3(0.299, 0.587, 0.114)));
-    } else if (uColorKind == 1) {
-        e = vec3(dot(c, vec3(0.393, 0.769, 0.189)), dot(c, vec3(0.349, 0.686, 0.168)),
-                 dot(c, vec3(0.272, 0.534, 0.131)));
-    } else {
-        e = vec3(1.0) - c;
-    }
-    c = mix(c, e * uColorTint, uStrength);
-    c = (c - 0.5) * (1.0 + uContrast) + 0.5 + uBrightness;
-#endif
-#ifdef GRAIN
-    float n = hash2(floor(gl_FragCoord.xy) + uGrainOffset * 1024.0) - 0.5;
-    c += n * uGrain;
-    vec2 q = vUv - 0.5;
-    float v = 1.0 - smoothstep(0.25, 0.75, length(q * vec2(1.0, uResolution.y / uResolution.x) * 1.4));
-    c *= mix(1.0, v, uVignette);
-#endif
-#ifdef FADE
-    c = mix(c, uFadeColor, uFade);
-#endif
-    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+    fragColor = vec4(clamp(screenEffects(texture(uScene, uv).rgb, vUv), 0.0, 1.0), 1.0);
 }
 )";
 

@@ -3,6 +3,7 @@
 // baking of the surface patterns at start.
 namespace engine::gl::shaders {
 extern const char* const surfaceVertex;
+extern const char* const screenEffects;
 extern const char* const surfaceFragment;
 extern const char* const depthFragment;
 extern const char* const patternBakeFragment;
