@@ -1,0 +1,130 @@
+#include "apps/headless/bot/Watch.hpp"
+
+#include <algorithm>
+
+#include "apps/headless/bot/StepTable.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "game/flow/GameStateManager.hpp"
+#include "game/flow/PreferenceHandler.hpp"
+#include "game/flow/StaticManager.hpp"
+#include "game/mirror/SceneSwitchEffect.hpp"
+#include "game/ui/MenusManager.hpp"
+#include "game/ui/PopupBase.hpp"
+#include "sdk/analytics/AnalyticsLog.hpp"
+
+namespace bot {
+
+namespace {
+
+// A disagreement must last this many frames to count: a popup opens and goes at the frame's end.
+constexpr int kGraceFrames = 2;
+constexpr int kRealWorldIndex = 2;
+constexpr int kMirrorWorldIndex = 3;
+
+int intValue(const engine::PrefsMap& values, const char* key, int fallback) {
+    auto it = values.find(key);
+    if (it == values.end()) return fallback;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : fallback;
+}
+
+bool onStack(GameState state) {
+    if (!GameStateManager::Instance) return false;
+    const std::vector<GameState>& stack = GameStateManager::Instance->stateStack();
+    return std::find(stack.begin(), stack.end(), state) != stack.end();
+}
+
+} // namespace
+
+Watch::Watch() {
+    logSink_ = engine::Log::addSink([this](const engine::LogLine& line) {
+        if (line.level != engine::LogLevel::Error) return;
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        if (!firstError_) firstError_ = line.text;
+    });
+}
+
+Watch::~Watch() { engine::Log::removeSink(logSink_); }
+
+void Watch::launched() {
+    step_ = PreferenceHandler::currentPuzzle();
+    coins_ = PreferenceHandler::coins();
+    newGamesSeen_ = sdk::AnalyticsLog::designEventCount("MainMenu:NewGameButtonTap");
+    screensDisagree_ = worldDisagrees_ = 0;
+    endedInScene_ = -1;
+}
+
+void Watch::report(const std::string& what) {
+    if (!fault_) fault_ = what;
+}
+
+void Watch::stored(const engine::PrefsMap& values) {
+    int coins = intValue(values, PreferenceHandler::CoinsKey, 0);
+    if (coins < coins_ && !onStack(GameState::CUSTOMIZATION) && !onStack(GameState::IAP_STORE))
+        report("coins fell from " + std::to_string(coins_) + " to " + std::to_string(coins) + " with nothing bought");
+    coins_ = coins;
+
+    int step = intValue(values, PreferenceHandler::PuzzleKey, 0);
+    StepContext context;
+    context.realWorld = StaticManager::Instance().isRealWorld;
+    context.levelComplete = onStack(GameState::LEVEL_COMPLETE);
+    // The main menu's new game sends its event around the write that clears the step.
+    uint64_t newGames = sdk::AnalyticsLog::designEventCount("MainMenu:NewGameButtonTap");
+    bool atMainMenu = GameStateManager::Instance && GameStateManager::Instance->GetCurrentGameState() == GameState::MAINMENU;
+    context.newGame = newGames != newGamesSeen_ || atMainMenu;
+    newGamesSeen_ = newGames;
+    if (auto wrong = checkStepMove(step_, step, context)) report(*wrong);
+    // The end of the last puzzle resets the run (the world flag back to real) in the mirror world, which
+    // stays loaded until the level completes.
+    if (step_ == 4 && step == 0) endedInScene_ = engine::SceneManager::getActiveScene().handle;
+    step_ = step;
+}
+
+void Watch::afterFrame() {
+    {
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        if (firstError_) report("error logged: " + *firstError_);
+    }
+    checkScreens();
+    checkWorld();
+}
+
+void Watch::checkScreens() {
+    if (!GameStateManager::Instance || !MenusManager::Instance) return;
+    GameState current = GameStateManager::Instance->GetCurrentGameState();
+    PopupBase* popup = MenusManager::Instance->currentPopup();
+    std::string wrong;
+    if (popup && !popup->gameObject().isBeingDestroyed() && popup->state != current)
+        wrong = std::string("the state is ") + toString(current) + " but the open popup belongs to " + toString(popup->state);
+    bool registered = false;
+    for (const MenuData& entry : MenusManager::Instance->menusData)
+        registered = registered || (entry.state == current && !entry.popupName.empty());
+    if (wrong.empty() && registered && (!popup || popup->gameObject().isBeingDestroyed()))
+        wrong = std::string("the state is ") + toString(current) + " but its popup is not open";
+    screensDisagree_ = wrong.empty() ? 0 : screensDisagree_ + 1;
+    if (screensDisagree_ > kGraceFrames) report(wrong);
+}
+
+void Watch::checkWorld() {
+    if (!GameStateManager::Instance || GameStateManager::Instance->GetCurrentGameState() != GameState::GAMEPLAY) {
+        worldDisagrees_ = 0;
+        return;
+    }
+    if (SceneSwitchEffect::Instance && SceneSwitchEffect::Instance->isCrossing()) {
+        worldDisagrees_ = 0;
+        return;
+    }
+    engine::Scene scene = engine::SceneManager::getActiveScene();
+    int index = scene.buildIndex;
+    if (scene.handle == endedInScene_) return;
+    if (index != kRealWorldIndex && index != kMirrorWorldIndex) return;
+    bool real = StaticManager::Instance().isRealWorld;
+    bool agree = real == (index == kRealWorldIndex);
+    worldDisagrees_ = agree ? 0 : worldDisagrees_ + 1;
+    if (worldDisagrees_ > kGraceFrames)
+        report(std::string("the world flag says ") + (real ? "real" : "mirror") + " but scene " + std::to_string(index) +
+               " is loaded");
+}
+
+} // namespace bot
