@@ -52,7 +52,7 @@ void Watch::launched() {
     coins_ = PreferenceHandler::coins();
     newGamesSeen_ = sdk::AnalyticsLog::designEventCount("MainMenu:NewGameButtonTap");
     screensDisagree_ = worldDisagrees_ = 0;
-    endedInScene_ = -1;
+    settledScene_ = -1;
 }
 
 void Watch::report(const std::string& what) {
@@ -75,9 +75,6 @@ void Watch::stored(const engine::PrefsMap& values) {
     context.newGame = newGames != newGamesSeen_ || atMainMenu;
     newGamesSeen_ = newGames;
     if (auto wrong = checkStepMove(step_, step, context)) report(*wrong);
-    // The end of the last puzzle resets the run (the world flag back to real) in the mirror world, which
-    // stays loaded until the level completes.
-    if (step_ == 4 && step == 0) endedInScene_ = engine::SceneManager::getActiveScene().handle;
     step_ = step;
 }
 
@@ -106,25 +103,31 @@ void Watch::checkScreens() {
     if (screensDisagree_ > kGraceFrames) report(wrong);
 }
 
+// When a world scene has loaded and play begins, the flag must name it. Later in the same scene it may
+// only go back to the real world, which is what every run reset does (a catch, the end of the last
+// puzzle, a restart from a popup) while the scene stays loaded until the next load; a flip to the mirror
+// world in the real one without a crossing is a fault.
 void Watch::checkWorld() {
-    if (!GameStateManager::Instance || GameStateManager::Instance->GetCurrentGameState() != GameState::GAMEPLAY) {
-        worldDisagrees_ = 0;
-        return;
-    }
-    if (SceneSwitchEffect::Instance && SceneSwitchEffect::Instance->isCrossing()) {
+    if (!GameStateManager::Instance || GameStateManager::Instance->GetCurrentGameState() != GameState::GAMEPLAY ||
+        (SceneSwitchEffect::Instance && SceneSwitchEffect::Instance->isCrossing())) {
         worldDisagrees_ = 0;
         return;
     }
     engine::Scene scene = engine::SceneManager::getActiveScene();
     int index = scene.buildIndex;
-    if (scene.handle == endedInScene_) return;
     if (index != kRealWorldIndex && index != kMirrorWorldIndex) return;
     bool real = StaticManager::Instance().isRealWorld;
     bool agree = real == (index == kRealWorldIndex);
+    bool settled = scene.handle == settledScene_;
+    if (settled && (agree || real)) {
+        worldDisagrees_ = 0;
+        return;
+    }
     worldDisagrees_ = agree ? 0 : worldDisagrees_ + 1;
+    if (agree && worldDisagrees_ == 0) settledScene_ = scene.handle;
     if (worldDisagrees_ > kGraceFrames)
         report(std::string("the world flag says ") + (real ? "real" : "mirror") + " but scene " + std::to_string(index) +
-               " is loaded");
+               " is loaded" + (settled ? ", with no crossing" : " at the start of play"));
 }
 
 } // namespace bot

@@ -1,9 +1,7 @@
 #pragma once
 // What the bot checks while it plays, on every frame and at every preference write: nothing logged as an
 // error, the state stack and the popup on screen agree, the world flag and the loaded scene agree, coins
-// never fall (the bot spends none), and the saved step moves only as the step table allows (the world
-// flag is left alone in the scene where the last puzzle ended the run: that reset puts it back to the
-// real world while the mirror world plays the ending). The first
+// never fall (the bot spends none), and the saved step moves only as the step table allows . The first
 // broken rule is kept as the session's fault.
 #include <cstdint>
 #include <memory>
@@ -46,7 +44,7 @@ private:
     uint64_t newGamesSeen_ = 0;
     int screensDisagree_ = 0;
     int worldDisagrees_ = 0;
-    int endedInScene_ = -1; // the scene in which the run ended, until another loads
+    int settledScene_ = -1; // the world scene whose flag has been seen to agree since it loaded
 };
 
 // A preference store that hands every write to a watcher before passing it on.
