@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
         };
         int code = 1;
         try {
-            code = bot::runBot(options, launcher);
+            code = bot::runBot(options, launcher, [&] { world.reset(); });
         } catch (const std::exception& e) {
             std::fprintf(stderr, "vitrak_headless: %s\n", e.what());
         }

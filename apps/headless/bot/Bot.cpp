@@ -73,7 +73,7 @@ void print(const nlohmann::json& line) { std::cout << engine::Trace::text(line) 
 
 } // namespace
 
-int runBot(const BotOptions& options, const Launcher& launch) {
+int runBot(const BotOptions& options, const Launcher& launch, const Closer& close) {
     static TraceBuffer buffer;
     engine::Trace::setSink([](const nlohmann::json& line) { buffer.add(engine::Trace::text(line)); });
     Watch watch;
@@ -101,7 +101,7 @@ int runBot(const BotOptions& options, const Launcher& launch) {
         watch.clearFault();
         SessionResult result;
         {
-            Session session(options, launch, i, seed, dir, watch);
+            Session session(options, launch, close, i, seed, dir, watch);
             result = session.play();
         }
         result.trace = buffer.take();

@@ -34,9 +34,11 @@ struct LaunchRequest {
     std::function<std::unique_ptr<engine::PrefsBackend>(std::unique_ptr<engine::PrefsBackend>)> wrap;
 };
 using Launcher = std::function<engine::World&(const LaunchRequest&)>;
+// Ends the application the last launch started (its World goes, with every write it makes on the way).
+using Closer = std::function<void()>;
 
 // Plays the sessions; prints a verdict line per session and a summary. 0 when no session crashed, stuck
 // or broke a rule.
-int runBot(const BotOptions& options, const Launcher& launch);
+int runBot(const BotOptions& options, const Launcher& launch, const Closer& close);
 
 } // namespace bot

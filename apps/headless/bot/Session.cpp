@@ -50,6 +50,9 @@ constexpr int kAttemptsPerGoal = 14;
 constexpr float kLongestDrag = 900.0f;
 // Where the bot's eye is above the floor when the camera cannot be read (the capsule's eye height).
 constexpr float kEyeHeight = 1.6f;
+// How far from a low thing the bot stands, per metre it lies below the eye: the view then tilts down
+// by at most 50 degrees (the look stops at 60).
+constexpr float kLowestLook = 0.84f;
 // The puzzle and item spots the bot heads for; they name the graph's waypoints too.
 const char* const kSpots[] = {"Clock", "Mirror", "Bedside Table", "TV Cabinet", "TorchPlacer", "ShadowPuzzle",
                               "CabinetDoorHinge", "Dial Lock", "Front Door"};
@@ -141,9 +144,9 @@ const char* toString(Outcome outcome) {
     return "?";
 }
 
-Session::Session(const BotOptions& options, const Launcher& launch, int index, uint64_t seed, std::string dataDir,
-                 Watch& watch)
-    : options_(options), launch_(launch), index_(index), seed_(seed), dataDir_(std::move(dataDir)), watch_(watch),
+Session::Session(const BotOptions& options, const Launcher& launch, const Closer& close, int index, uint64_t seed,
+                 std::string dataDir, Watch& watch)
+    : options_(options), launch_(launch), close_(close), index_(index), seed_(seed), dataDir_(std::move(dataDir)), watch_(watch),
       rng_(seed) {
     temper_.readsNote = chance(0.6);
     temper_.randomInput = chance(0.2);
@@ -227,8 +230,10 @@ SessionResult Session::play() {
             try {
                 decide();
             } catch (const Refused&) {
-                // A move the game did not take (a button that went away under the finger, say): look again.
-                if (++attempts_ > kAttemptsPerGoal * 2) stuck("the game keeps refusing: " + lastRefusal_);
+                // A move the game did not take (a button that went away under the finger, say): give the
+                // game a moment and look again.
+                if (++refusals_ > kAttemptsPerGoal * 4) stuck("the game keeps refusing: " + lastRefusal_);
+                wait(0.25);
             }
         }
     } catch (const Stop& stop) {
@@ -247,6 +252,8 @@ SessionResult Session::play() {
         }
     }
     runner_.reset();
+    // The application ends with the session, so its last writes land in its own data folder.
+    close_();
     return std::move(result_);
 }
 
@@ -321,6 +328,12 @@ void Session::onGameplay() {
         wait(0.5);
         return;
     }
+    if (GameManager::RunHasEnded()) {
+        // Caught, or the ending plays: nothing to do until its popup is up.
+        goal_ = "watching the run end";
+        wait(0.5);
+        return;
+    }
     bool closeUp = false;
     for (PuzzleHandler* h : world().findObjectsOfType<PuzzleHandler>())
         closeUp = closeUp || h->openCloseUp() || (h->DialerPuzzle && h->DialerPuzzle->activeInHierarchy());
@@ -391,9 +404,17 @@ engine::GameObject* Session::player() {
     return GameManager::Instance->Player.get();
 }
 
-Vector3 Session::playerPosition() { return player()->transform().position(); }
+// Where the player stands and faces; the callers have checked that there is one, and nothing (the origin,
+// north) where there is not.
+Vector3 Session::playerPosition() {
+    engine::GameObject* body = player();
+    return body ? body->transform().position() : Vector3{};
+}
 
-float Session::playerYaw() { return player()->transform().eulerAngles().y; }
+float Session::playerYaw() {
+    engine::GameObject* body = player();
+    return body ? body->transform().eulerAngles().y : 0.0f;
+}
 
 const WaypointGraph& Session::graph() {
     int scene = engine::SceneManager::getActiveScene().buildIndex;
@@ -453,7 +474,11 @@ bool Session::goNear(engine::GameObject& target, float within) {
         act("joystick " + number(uniform() * 2 - 1) + " -1 0.3");
         return false;
     }
-    if (flat(playerPosition(), spot) <= within) return true;
+    // Low things (a torch in a drawer) need a step back: the view tilts down only so far.
+    float closest = std::max(0.3f, (kEyeHeight - spot.y) * kLowestLook);
+    within = std::max(within, closest + 0.5f);
+    float standing = flat(playerPosition(), spot);
+    if (standing <= within && standing >= closest) return true;
     std::vector<float> distance = g.distancesFrom(from);
     engine::PhysicsWorld& physics = world().system<engine::PhysicsWorld>();
     int best = -1, fallback = -1;
@@ -462,7 +487,7 @@ bool Session::goNear(engine::GameObject& target, float within) {
         float d = distance[n];
         Vector3 p = g.position(static_cast<int>(n));
         float off = flat(p, spot);
-        if (!std::isfinite(d) || off > within || off < 0.3f) continue;
+        if (!std::isfinite(d) || off > within || off < closest) continue;
         // A little noise so that sessions take different ways and stand at different spots.
         float cost = d + static_cast<float>(uniform()) * 1.5f;
         if (cost < fallbackCost) fallback = static_cast<int>(n), fallbackCost = cost;
@@ -586,8 +611,10 @@ bool Session::use(const std::string& target, const std::string& button, float wi
             act("tap-action " + button);
             return true;
         }
-        // Not close enough or something in the way: a step closer.
-        act("joystick 0 1 0.2");
+        // Not close enough or something in the way: a step closer; right over it: a step back.
+        Vector3 spot = aimPoint(*object);
+        bool over = flat(playerPosition(), spot) < (kEyeHeight - spot.y) * kLowestLook;
+        act(over ? "joystick 0 -1 0.25" : "joystick 0 1 0.2");
     }
     lastRefusal_ = "the " + button + " button did not show at \"" + target + "\"";
     return false;
@@ -605,7 +632,7 @@ void Session::playStep() {
         if (attemptGoal_ != goal) attemptGoal_ = goal, attempts_ = 0;
         if (++attempts_ > kAttemptsPerGoal) stuck("cannot " + goal + (lastRefusal_.empty() ? "" : ": " + lastRefusal_));
     };
-    if (step != lastStep_ || real != lastReal_) attempts_ = 0, attemptGoal_.clear();
+    if (step != lastStep_ || real != lastReal_) attempts_ = 0, refusals_ = 0, attemptGoal_.clear();
     lastStep_ = step, lastReal_ = real;
     Items hand = StaticManager::Instance().items;
     if (hand != Items::None && hand != Items::Torch && GameManager::Instance && shown(GameManager::Instance->uiManager->ItemDrop)) {

@@ -46,7 +46,8 @@ struct Temper {
 
 class Session {
 public:
-    Session(const BotOptions& options, const Launcher& launch, int index, uint64_t seed, std::string dataDir, Watch& watch);
+    Session(const BotOptions& options, const Launcher& launch, const Closer& close, int index, uint64_t seed,
+            std::string dataDir, Watch& watch);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -97,6 +98,7 @@ private:
 
     const BotOptions& options_;
     const Launcher& launch_;
+    const Closer& close_;
     int index_;
     uint64_t seed_;
     std::string dataDir_;
@@ -114,6 +116,7 @@ private:
     int closeUpsClosed_ = 0;
     int graphScene_ = -1;
     int attempts_ = 0; // tries at the current goal without progress
+    int refusals_ = 0; // moves the game did not take, in the whole session
     std::string attemptGoal_;
     int lastStep_ = -1;
     bool lastReal_ = true;

@@ -53,6 +53,7 @@ void Watch::launched() {
     newGamesSeen_ = sdk::AnalyticsLog::designEventCount("MainMenu:NewGameButtonTap");
     screensDisagree_ = worldDisagrees_ = 0;
     settledScene_ = -1;
+    newGamePending_ = false;
 }
 
 void Watch::report(const std::string& what) {
@@ -69,11 +70,14 @@ void Watch::stored(const engine::PrefsMap& values) {
     StepContext context;
     context.realWorld = StaticManager::Instance().isRealWorld;
     context.levelComplete = onStack(GameState::LEVEL_COMPLETE);
-    // The main menu's new game sends its event around the write that clears the step.
+    // The main menu's new game sends its event around the writes of its reset, of which the step's may come
+    // after others: a new game since the last step change allows one clearing of the step.
     uint64_t newGames = sdk::AnalyticsLog::designEventCount("MainMenu:NewGameButtonTap");
     bool atMainMenu = GameStateManager::Instance && GameStateManager::Instance->GetCurrentGameState() == GameState::MAINMENU;
-    context.newGame = newGames != newGamesSeen_ || atMainMenu;
+    newGamePending_ = newGamePending_ || newGames != newGamesSeen_;
     newGamesSeen_ = newGames;
+    context.newGame = newGamePending_ || atMainMenu;
+    if (step != step_) newGamePending_ = false;
     if (auto wrong = checkStepMove(step_, step, context)) report(*wrong);
     step_ = step;
 }

@@ -42,6 +42,7 @@ private:
     int step_ = 0;
     int coins_ = 0;
     uint64_t newGamesSeen_ = 0;
+    bool newGamePending_ = false;
     int screensDisagree_ = 0;
     int worldDisagrees_ = 0;
     int settledScene_ = -1; // the world scene whose flag has been seen to agree since it loaded
