@@ -46,6 +46,7 @@ struct Options {
     bool listCommands = false;
     bool bot = false;
     int sessions = 1;
+    std::optional<int> session;
     std::optional<double> minutes;
     std::vector<std::string> settings; // "POINTER=VALUE" overrides of content/settings.json
 };
@@ -64,6 +65,7 @@ const char* const usageText =
     "  --bot                play the game with the autoplay player (see docs/bot.md); --seed\n"
     "                       picks its sessions, --data is the folder their data folders go in\n"
     "  --sessions N         with --bot: sessions to play, 1 to 1000000 (default 1)\n"
+    "  --session K          with --bot: play only session K of the run (from 0), as the run did\n"
     "  --minutes M          with --bot: game minutes a session may take before it counts as\n"
     "                       stuck (default 30)\n"
     "  --quiet              no trace on stdout, only failures on stderr (with --bot: verdicts only)\n"
@@ -138,6 +140,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--quiet") o.quiet = true;
         else if (a == "--bot") o.bot = true;
         else if (a == "--sessions") o.sessions = static_cast<int>(parseWhole(a, value(), 1, 1'000'000));
+        else if (a == "--session") o.session = static_cast<int>(parseWhole(a, value(), 0, 999'999));
         else if (a == "--minutes") o.minutes = parseSeconds(a, value());
         else if (a == "--commands") o.listCommands = true;
         else if (a == "--help" || a == "-h") {
@@ -146,7 +149,7 @@ Options parse(int argc, char** argv) {
         } else usageError("unknown option " + a);
     }
     checkRun(o);
-    if (!o.bot && (o.sessions != 1 || o.minutes)) usageError("--sessions and --minutes go with --bot");
+    if (!o.bot && (o.sessions != 1 || o.minutes || o.session)) usageError("--sessions, --session and --minutes go with --bot");
     if (o.bot && (!o.scenario.empty() || o.frames || o.seconds || !o.scene.empty()))
         usageError("--bot plays the whole game; it takes no --scenario, --scene, --frames or --seconds");
     return o;
@@ -241,6 +244,7 @@ int main(int argc, char** argv) {
         bot::BotOptions options;
         options.seed = o.seed;
         options.sessions = o.sessions;
+        options.only = o.session;
         if (o.minutes) options.minutes = static_cast<float>(*o.minutes);
         options.dataRoot = o.dataDir;
         options.quiet = o.quiet;

@@ -85,16 +85,31 @@ int runBot(const BotOptions& options, const Launcher& launch, const Closer& clos
     long rssAtFirstHundred = 0, rssLast = 0, peakLast = 0;
     std::string previousDir;
     bool previousKept = false;
-    for (int i = 0; i < options.sessions; ++i) {
+    int first = options.only.value_or(0);
+    int end = options.only ? *options.only + 1 : options.sessions;
+    for (int i = first; i < end; ++i) {
         uint64_t seed = mix(options.seed * 1000003ull + static_cast<uint64_t>(i));
         std::string dir = options.dataRoot + "/session-" + std::to_string(i);
-        bool continuing = i > 0 && !previousDir.empty() && (mix(seed) % 1000) < kContinueShare * 1000;
+        // A returning player's session starts from the folder the previous session left; a copy of it as
+        // it was stays beside a session that went wrong, so that session replays alone (--session).
+        std::string start = dir + ".start";
+        bool continuing = i > 0 && (mix(seed) % 1000) < kContinueShare * 1000;
         fs::remove_all(dir, ignored);
-        if (continuing) {
+        if (options.only) {
+            if (continuing && fs::exists(start)) {
+                fs::copy(start, dir, fs::copy_options::recursive, ignored);
+            } else if (continuing) {
+                print({{"kind", "note"}, {"text", "no " + start + " to continue from: this replay starts fresh"}});
+                continuing = false;
+            }
+        } else if (continuing && !previousDir.empty()) {
+            fs::remove_all(start, ignored);
+            fs::copy(previousDir, start, fs::copy_options::recursive, ignored);
             if (previousKept) fs::copy(previousDir, dir, fs::copy_options::recursive, ignored);
             else fs::rename(previousDir, dir, ignored);
-        } else if (!previousDir.empty() && !previousKept) {
-            fs::remove_all(previousDir, ignored);
+        } else {
+            continuing = false;
+            if (!previousDir.empty() && !previousKept) fs::remove_all(previousDir, ignored);
         }
         fs::create_directories(dir, ignored);
 
@@ -122,6 +137,7 @@ int runBot(const BotOptions& options, const Launcher& launch, const Closer& clos
         }
         print(line);
 
+        if (good && !options.only) fs::remove_all(start, ignored);
         fails += result.fails;
         if (good) {
             ++won;
@@ -133,7 +149,7 @@ int runBot(const BotOptions& options, const Launcher& launch, const Closer& clos
         if (result.outcome == Outcome::Fault) ++faults;
         previousDir = dir;
         previousKept = !good; // a folder a bad session used stays for its replay
-        if ((i + 1) % 100 == 0 || i + 1 == options.sessions) {
+        if ((i + 1) % 100 == 0 || i + 1 == end) {
             auto [rss, peak] = memoryKb();
             if (i + 1 == 100) rssAtFirstHundred = rss;
             rssLast = rss, peakLast = peak;
@@ -143,12 +159,12 @@ int runBot(const BotOptions& options, const Launcher& launch, const Closer& clos
     if (!previousDir.empty() && !previousKept) fs::remove_all(previousDir, ignored);
     engine::Trace::setSink(nullptr);
 
-    nlohmann::json summary = {{"kind", "summary"},  {"sessions", options.sessions}, {"won", won},
+    nlohmann::json summary = {{"kind", "summary"},  {"sessions", end - first}, {"won", won},
                               {"retried", retried}, {"fails", fails},             {"stuck", stuck},
                               {"crashed", crashed}, {"faults", faults},           {"medianWinMinutes", median(winMinutes)},
                               {"rssKb", rssLast},   {"peakKb", peakLast}};
     bool memoryFlat = true;
-    if (rssAtFirstHundred > 0 && options.sessions > 100) {
+    if (rssAtFirstHundred > 0 && end - first > 100) {
         double growth = static_cast<double>(rssLast - rssAtFirstHundred) / static_cast<double>(rssAtFirstHundred);
         summary["rssGrowthSince100"] = growth;
         memoryFlat = growth <= 0.10;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/storage/Prefs.hpp"
@@ -21,6 +22,7 @@ namespace bot {
 struct BotOptions {
     uint64_t seed = 1;
     int sessions = 1;
+    std::optional<int> only; // play only this session of the run (a replay)
     float minutes = 30.0f; // game minutes a session may take before it counts as stuck
     std::string dataRoot = "data";
     bool quiet = false; // no per-session trace, verdict lines only

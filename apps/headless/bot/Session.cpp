@@ -155,6 +155,7 @@ Session::Session(const BotOptions& options, const Launcher& launch, const Closer
     temper_.backChance = chance(0.4) ? 0.015 : 0.0;
     temper_.backgroundChance = chance(0.4) ? 0.015 : 0.0;
     temper_.closeChance = chance(0.3) ? 0.5 : 0.0;
+    temper_.crossesBack = chance(0.15);
 }
 
 Session::~Session() { FrameWatch::watch = nullptr; }
@@ -366,6 +367,10 @@ void Session::disturb() {
         if (tryAct("tap-button Pause")) return;
     }
     if (chance(temper_.backChance)) return act("back-key");
+    // A look at the hints now and then, as a stuck player does.
+    if (chance(0.01) && GameManager::Instance && GameManager::Instance->uiManager &&
+        shown(GameManager::Instance->uiManager->HintsBtn) && GameManager::Instance->uiManager->HintsBtn->isInteractable())
+        return act("tap-action HintsBtn");
     if (chance(temper_.backgroundChance)) {
         act("pause on");
         wait(0.5 + uniform() * 5.0);
@@ -669,6 +674,14 @@ void Session::playStep() {
         bool ok = use("Mirror", "SceneSwitch", 1.4f);
         if (ok) wait(9.0);
         attempt("cross the mirror", false);
+        return;
+    }
+    // Some players go back through the mirror once to look around, and return.
+    if (temper_.crossesBack && !crossedBack_ && step <= 3 && chance(0.15)) {
+        goal_ = "cross back to the real world";
+        bool ok = use("Mirror", "SceneSwitch", 1.4f);
+        if (ok) wait(9.0), crossedBack_ = true;
+        attempt("cross back to the real world", false);
         return;
     }
     switch (step) {

@@ -42,6 +42,7 @@ struct Temper {
     double backChance = 0.0;   // per decision: the back key
     double backgroundChance = 0.0; // per decision: to the background and back
     double closeChance = 0.0;  // per close-up: closes it once before solving
+    bool crossesBack = false;  // goes back through the mirror once in the middle of the mirror steps
 };
 
 class Session {
@@ -113,6 +114,7 @@ private:
     double pixelsPerDegree_ = 12.0;
     bool noteRead_ = false;
     bool lingered_ = false;
+    bool crossedBack_ = false;
     int closeUpsClosed_ = 0;
     int graphScene_ = -1;
     int attempts_ = 0; // tries at the current goal without progress
