@@ -156,6 +156,11 @@ Session::Session(const BotOptions& options, const Launcher& launch, const Closer
     temper_.backgroundChance = chance(0.4) ? 0.015 : 0.0;
     temper_.closeChance = chance(0.3) ? 0.5 : 0.0;
     temper_.crossesBack = chance(0.15);
+    if (chance(0.25)) {
+        const char* slots[] = {"MirrorSlot MainRoom", "MirrorSlot BedRoom", "MirrorSlot TvRoom"};
+        temper_.paint = between(0, 2);
+        temper_.paintSlot = slots[between(0, 2)];
+    }
 }
 
 Session::~Session() { FrameWatch::watch = nullptr; }
@@ -640,10 +645,45 @@ void Session::playStep() {
     if (step != lastStep_ || real != lastReal_) attempts_ = 0, refusals_ = 0, attemptGoal_.clear();
     lastStep_ = step, lastReal_ = real;
     Items hand = StaticManager::Instance().items;
-    if (hand != Items::None && hand != Items::Torch && GameManager::Instance && shown(GameManager::Instance->uiManager->ItemDrop)) {
-        goal_ = "put down what random taps picked up";
+    bool paint = hand == Items::RedPaint || hand == Items::BluePaint || hand == Items::YellowPaint;
+    if (paint && !real && !temper_.paintSlot.empty() && !paintPlaced_) {
+        // The carried paint onto the chosen mirror's slot.
+        bool ok = use(temper_.paintSlot, "OpenDoors", 1.4f);
+        // Placing leaves the paint in the hand; the slot takes no second one.
+        if (ok) wait(1.0), paintPlaced_ = true;
+        attempt("paint the " + temper_.paintSlot, false);
+        if (!ok && attempts_ > kAttemptsPerGoal / 2) paintPlaced_ = true; // give up on it: drop it below
+        return;
+    }
+    if (hand != Items::None && hand != Items::Torch && !(paint && real && !paintPlaced_ && !temper_.paintSlot.empty()) &&
+        GameManager::Instance && shown(GameManager::Instance->uiManager->ItemDrop)) {
+        goal_ = "put down what is in the hand";
         act("tap-action ItemDrop");
         wait(1.0);
+        return;
+    }
+    // A painter takes a paint along before the first crossing after the clock.
+    if (real && step >= 1 && !temper_.paintSlot.empty() && !paintTaken_ && hand == Items::None) {
+        static const char* const containers[] = {"Bedside Table", "", "TV Cabinet"}; // red, blue, yellow
+        const char* kinds[] = {"RedPaint", "BluePaint", "YellowPaint"};
+        std::string container = containers[temper_.paint], kind = kinds[temper_.paint];
+        engine::GameObject* box = container.empty() ? nullptr : world().find(container);
+        InteractableDrawer* drawer = box ? box->getComponent<InteractableDrawer>() : nullptr;
+        if (drawer && !drawer->isDoorOpen) {
+            bool ok = use(container, "OpenDoors", 1.1f);
+            if (ok) wait(1.2);
+            attempt("open the " + container + " for the paint", false);
+            return;
+        }
+        if (!world().find(kind)) {
+            paintTaken_ = true; // carried off or placed in an earlier run
+            return;
+        }
+        bool ok = use(kind, "ItemPick", 1.2f);
+        if (ok) wait(1.0);
+        paintTaken_ = StaticManager::Instance().items != Items::None;
+        attempt("take the " + kind, false);
+        if (!ok && attempts_ > kAttemptsPerGoal / 2) paintTaken_ = true;
         return;
     }
     if (real && step == 0) {

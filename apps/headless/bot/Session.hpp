@@ -43,6 +43,8 @@ struct Temper {
     double backgroundChance = 0.0; // per decision: to the background and back
     double closeChance = 0.0;  // per close-up: closes it once before solving
     bool crossesBack = false;  // goes back through the mirror once in the middle of the mirror steps
+    int paint = 0;             // the paint a painter carries: 0 red, 1 blue, 2 yellow
+    std::string paintSlot;     // the mirror slot a painter puts it on; empty: no painting
 };
 
 class Session {
@@ -115,6 +117,8 @@ private:
     bool noteRead_ = false;
     bool lingered_ = false;
     bool crossedBack_ = false;
+    bool paintTaken_ = false;
+    bool paintPlaced_ = false;
     int closeUpsClosed_ = 0;
     int graphScene_ = -1;
     int attempts_ = 0; // tries at the current goal without progress
