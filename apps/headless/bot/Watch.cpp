@@ -56,6 +56,12 @@ void Watch::launched() {
     newGamePending_ = false;
 }
 
+void Watch::clearFault() {
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    firstError_.reset();
+    fault_.reset();
+}
+
 void Watch::report(const std::string& what) {
     if (!fault_) fault_ = what;
 }

@@ -28,7 +28,8 @@ public:
     void afterFrame();
 
     const std::optional<std::string>& fault() const { return fault_; }
-    void clearFault() { fault_.reset(); }
+    // A new session: nothing broken yet.
+    void clearFault();
 
 private:
     void report(const std::string& what);
