@@ -156,6 +156,7 @@ Session::Session(const BotOptions& options, const Launcher& launch, const Closer
     temper_.backgroundChance = chance(0.4) ? 0.015 : 0.0;
     temper_.closeChance = chance(0.3) ? 0.5 : 0.0;
     temper_.crossesBack = chance(0.15);
+    temper_.hasty = chance(0.2);
     if (chance(0.25)) {
         const char* slots[] = {"MirrorSlot MainRoom", "MirrorSlot BedRoom", "MirrorSlot TvRoom"};
         temper_.paint = between(0, 2);
@@ -283,8 +284,10 @@ void Session::decide() {
 void Session::onMenu() {
     GameState state = GameStateManager::Instance->GetCurrentGameState();
     goal_ = std::string("the ") + ::toString(state) + " screen";
+    if (temper_.randomInput && chance(0.1)) return randomInput();
     auto tap = [&](const std::string& button) {
         if (!tryAct("tap-button " + quoted(button))) wait(0.3);
+        else if (temper_.hasty && chance(0.3)) tryAct("tap-button " + quoted(button));
     };
     switch (state) {
     case GameState::MAINMENU: {
@@ -346,6 +349,7 @@ void Session::onGameplay() {
     for (DiscPuzzleHandler* disc : world().findObjectsOfType<DiscPuzzleHandler>()) closeUp = closeUp || disc->openView();
     if (closeUp) {
         disturb();
+        if (temper_.randomInput && chance(0.1)) return randomInput();
         if (GameStateManager::Instance && GameStateManager::Instance->GetCurrentGameState() == GameState::GAMEPLAY)
             solveCloseUp();
         return;
@@ -488,7 +492,10 @@ bool Session::goNear(engine::GameObject& target, float within) {
     float closest = std::max(0.3f, (kEyeHeight - spot.y) * kLowestLook);
     within = std::max(within, closest + 0.5f);
     float standing = flat(playerPosition(), spot);
-    if (standing <= within && standing >= closest) return true;
+    // After a couple of tries from here, somewhere else: what is in the way here may not be elsewhere.
+    bool elsewhere = attempts_ >= 2;
+    if (standing <= within && standing >= closest && !elsewhere) return true;
+    Vector3 here = playerPosition();
     std::vector<float> distance = g.distancesFrom(from);
     engine::PhysicsWorld& physics = world().system<engine::PhysicsWorld>();
     int best = -1, fallback = -1;
@@ -498,6 +505,7 @@ bool Session::goNear(engine::GameObject& target, float within) {
         Vector3 p = g.position(static_cast<int>(n));
         float off = flat(p, spot);
         if (!std::isfinite(d) || off > within || off < closest) continue;
+        if (elsewhere && flat(p, here) < 0.6f) continue;
         // A little noise so that sessions take different ways and stand at different spots.
         float cost = d + static_cast<float>(uniform()) * 1.5f;
         if (cost < fallbackCost) fallback = static_cast<int>(n), fallbackCost = cost;
@@ -619,6 +627,8 @@ bool Session::use(const std::string& target, const std::string& button, float wi
         if (!GameManager::Instance || !GameManager::Instance->uiManager) return false;
         if (shown(GameManager::Instance->uiManager->buttonNamed(button))) {
             act("tap-action " + button);
+            // A hasty finger taps twice; the second tap finds the button gone or does it again.
+            if (temper_.hasty && chance(0.4)) tryAct("tap-action " + button);
             return true;
         }
         // Not close enough or something in the way: a step closer; right over it: a step back.

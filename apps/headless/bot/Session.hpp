@@ -42,6 +42,7 @@ struct Temper {
     double backChance = 0.0;   // per decision: the back key
     double backgroundChance = 0.0; // per decision: to the background and back
     double closeChance = 0.0;  // per close-up: closes it once before solving
+    bool hasty = false;        // taps buttons twice now and then
     bool crossesBack = false;  // goes back through the mirror once in the middle of the mirror steps
     int paint = 0;             // the paint a painter carries: 0 red, 1 blue, 2 yellow
     std::string paintSlot;     // the mirror slot a painter puts it on; empty: no painting
