@@ -250,7 +250,9 @@ SessionResult Session::play() {
         result_.outcome = Outcome::Crashed;
         result_.why = std::string("exception: ") + e.what();
     }
-    result_.gameMinutes = static_cast<double>(FrameWatch::frames) * kFrameStep / 60.0;
+    // A won session's time is the time to the level complete popup.
+    result_.gameMinutes = won_ && result_.outcome == Outcome::Won ? wonMinutes_
+                                                                  : static_cast<double>(FrameWatch::frames) * kFrameStep / 60.0;
     if (result_.outcome != Outcome::Won) {
         try {
             result_.where = whereAmI();
@@ -274,6 +276,12 @@ void Session::decide() {
     if (!GameStateManager::Instance) {
         wait(0.5);
         return;
+    }
+    GameState now = GameStateManager::Instance->GetCurrentGameState();
+    if (won_ && now != GameState::LEVEL_COMPLETE && now != GameState::LOADING) {
+        goal_ = "after the level complete popup";
+        wait(2.0);
+        throw Stop{Outcome::Won, ""};
     }
     if (GameStateManager::Instance->GetCurrentGameState() == GameState::GAMEPLAY)
         onGameplay();
@@ -315,7 +323,16 @@ void Session::onMenu() {
         if (findMenuButtons(world(), "Restart").empty()) return;
         ++result_.fails;
         return tap(chance(0.85) ? "Restart" : "Home");
-    case GameState::LEVEL_COMPLETE: throw Stop{Outcome::Won, ""};
+    case GameState::LEVEL_COMPLETE: {
+        if (won_) return wait(0.3);
+        won_ = true;
+        wonMinutes_ = static_cast<double>(FrameWatch::frames) * kFrameStep / 60.0;
+        if (!chance(0.4)) throw Stop{Outcome::Won, ""};
+        // Some players go on from the popup; the session ends on the screen that follows.
+        wait(1.0 + uniform() * 2.0);
+        const char* next[] = {"Restart", "Home", "Next"};
+        return tap(next[between(0, 2)]);
+    }
     case GameState::SETTINGS:
     case GameState::LEVEL_SELECTION:
         wait(0.3 + uniform());

@@ -117,6 +117,8 @@ private:
     double pixelsPerDegree_ = 12.0;
     bool noteRead_ = false;
     bool lingered_ = false;
+    bool won_ = false; // the level complete popup has been up
+    double wonMinutes_ = 0; // game minutes when it came up
     bool crossedBack_ = false;
     bool paintTaken_ = false;
     bool paintPlaced_ = false;
