@@ -644,8 +644,9 @@ bool Session::use(const std::string& target, const std::string& button, float wi
         if (!GameManager::Instance || !GameManager::Instance->uiManager) return false;
         if (shown(GameManager::Instance->uiManager->buttonNamed(button))) {
             act("tap-action " + button);
-            // A hasty finger taps twice; the second tap finds the button gone or does it again.
-            if (temper_.hasty && chance(0.4)) tryAct("tap-action " + button);
+            // A hasty finger taps twice; the second tap finds the button gone or does it again (a drawer
+            // tapped twice slides back). Having undone its own move once, the player takes more care.
+            if (temper_.hasty && attempts_ <= 1 && chance(0.4)) tryAct("tap-action " + button);
             return true;
         }
         // Not close enough or something in the way: a step closer; right over it: a step back.
