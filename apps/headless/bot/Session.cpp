@@ -231,6 +231,21 @@ SessionResult Session::play() {
     start();
     runner_ = std::make_unique<engine::ScenarioRunner>(*world_, kFrameStep);
     runner_->setRelauncher(start);
+    // The trace opens with who is playing.
+    engine::Trace::emit("bot", {{"session", index_},
+                                {"seed", seed_},
+                                {"data", dataDir_},
+                                {"temper",
+                                 {{"readsNote", temper_.readsNote},
+                                  {"randomInput", temper_.randomInput},
+                                  {"lingers", temper_.lingers},
+                                  {"hasty", temper_.hasty},
+                                  {"crossesBack", temper_.crossesBack},
+                                  {"paintSlot", temper_.paintSlot},
+                                  {"pauses", temper_.pauseChance > 0},
+                                  {"pressesBack", temper_.backChance > 0},
+                                  {"toBackground", temper_.backgroundChance > 0},
+                                  {"closesCloseUps", temper_.closeChance > 0}}}});
     try {
         act("load 0");
         for (;;) {
@@ -534,7 +549,7 @@ bool Session::goNear(engine::GameObject& target, float within) {
     }
     if (best < 0) best = fallback;
     if (best < 0) return false;
-    return followPath(g.path(from, best), target);
+    return followPath(g.path(from, best));
 }
 
 void Session::openDoorsOnTheWay(const std::vector<int>& path, std::size_t from) {
@@ -578,7 +593,7 @@ bool Session::openDoorAhead() {
     return true;
 }
 
-bool Session::followPath(const std::vector<int>& path, engine::GameObject& target) {
+bool Session::followPath(const std::vector<int>& path) {
     if (path.empty()) return false;
     const WaypointGraph& g = graph();
     std::size_t at = 0;
@@ -625,7 +640,6 @@ bool Session::followPath(const std::vector<int>& path, engine::GameObject& targe
         if (stalls >= 3) act("joystick " + number(chance(0.5) ? 1 : -1) + " -0.6 0.3");
         if (stalls > 8) return false;
     }
-    (void)target;
     return false;
 }
 
@@ -663,7 +677,6 @@ bool Session::use(const std::string& target, const std::string& button, float wi
 void Session::playStep() {
     int step = PreferenceHandler::currentPuzzle();
     bool real = StaticManager::Instance().isRealWorld;
-    std::string before = goal_;
     auto attempt = [&](const std::string& goal, bool done) {
         goal_ = goal;
         if (done) return;
@@ -793,7 +806,6 @@ void Session::playStep() {
         wait(1.0);
         return;
     }
-    (void)before;
 }
 
 void Session::tapUntilDone(const std::string& piece, bool mirrorCount) {

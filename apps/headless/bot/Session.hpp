@@ -88,7 +88,7 @@ private:
     void turn(float yawDegrees, float pitchDegrees);
     bool aimAt(engine::GameObject& target);
     bool goNear(engine::GameObject& target, float within);
-    bool followPath(const std::vector<int>& path, engine::GameObject& target);
+    bool followPath(const std::vector<int>& path);
     void openDoorsOnTheWay(const std::vector<int>& path, std::size_t from);
     bool openDoorAhead();
     bool use(const std::string& target, const std::string& button, float within);
