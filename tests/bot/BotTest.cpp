@@ -1,14 +1,17 @@
-// The autoplay player's own parts: the rule for how the saved step may move, and the walkable lattice it
-// plans over.
+// The autoplay player's own parts: the rule for how the saved step may move, the walkable lattice it
+// plans over, and the watch that keeps the first broken rule.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "apps/headless/bot/StepTable.hpp"
+#include "apps/headless/bot/Watch.hpp"
 #include "apps/headless/bot/WaypointGraph.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/World.hpp"
+#include "game/flow/PreferenceHandler.hpp"
 
 namespace {
 
@@ -120,6 +123,55 @@ TEST_F(WaypointGraphTest, NamesTheNearestWaypoint) {
     ASSERT_NE(g.nearestWaypoint({1.5f, 0, 0.2f}), nullptr);
     EXPECT_EQ(g.nearestWaypoint({1.5f, 0, 0.2f})->name, "East Lamp");
     EXPECT_EQ(g.nearestWaypoint({-2.2f, 0, 0})->name, "West Chair");
+}
+
+} // namespace
+
+namespace {
+
+// The watch on its own: preference writes and log lines as the game would make them, no scene.
+class WatchTest : public ::testing::Test {
+protected:
+    WatchTest() { watch.launched(); }
+    ~WatchTest() override { engine::Log::setConsoleEnabled(true); }
+    static engine::PrefsMap prefs(int step, int coins) {
+        return {{PreferenceHandler::PuzzleKey, step}, {PreferenceHandler::CoinsKey, coins}};
+    }
+    bot::Watch watch;
+};
+
+TEST_F(WatchTest, KeepsTheFirstBrokenRuleUntilANewSession) {
+    watch.stored(prefs(0, 10));
+    watch.stored(prefs(1, 25)); // the clock, in the real world; a reward
+    EXPECT_FALSE(watch.fault().has_value()) << *watch.fault();
+    watch.stored(prefs(3, 25));
+    ASSERT_TRUE(watch.fault().has_value());
+    EXPECT_NE(watch.fault()->find("1 -> 3"), std::string::npos) << *watch.fault();
+    watch.stored(prefs(3, 5));
+    EXPECT_NE(watch.fault()->find("1 -> 3"), std::string::npos) << "the first one stays: " << *watch.fault();
+    watch.clearFault();
+    EXPECT_FALSE(watch.fault().has_value());
+}
+
+TEST_F(WatchTest, CoinsThatFallWithNothingBoughtAreAFault) {
+    watch.stored(prefs(0, 40));
+    watch.stored(prefs(0, 30));
+    ASSERT_TRUE(watch.fault().has_value());
+    EXPECT_NE(watch.fault()->find("coins fell from 40 to 30"), std::string::npos) << *watch.fault();
+}
+
+TEST_F(WatchTest, AnErrorLoggedIsAFaultOfTheSessionThatLoggedIt) {
+    engine::Log::setConsoleEnabled(false);
+    engine::Log::warning("a warning is not a fault");
+    watch.afterFrame();
+    EXPECT_FALSE(watch.fault().has_value());
+    engine::Log::error("the house fell down");
+    watch.afterFrame();
+    ASSERT_TRUE(watch.fault().has_value());
+    EXPECT_EQ(*watch.fault(), "error logged: the house fell down");
+    watch.clearFault();
+    watch.afterFrame();
+    EXPECT_FALSE(watch.fault().has_value()) << "the next session starts clean";
 }
 
 } // namespace
