@@ -530,25 +530,35 @@ bool Session::goNear(engine::GameObject& target, float within) {
     Vector3 here = playerPosition();
     std::vector<float> distance = g.distancesFrom(from);
     engine::PhysicsWorld& physics = world().system<engine::PhysicsWorld>();
-    int best = -1, fallback = -1;
-    float bestCost = std::numeric_limits<float>::infinity(), fallbackCost = bestCost;
-    for (std::size_t n = 0; n < g.nodeCount(); ++n) {
-        float d = distance[n];
-        Vector3 p = g.position(static_cast<int>(n));
-        float off = flat(p, spot);
-        if (!std::isfinite(d) || off > within || off < closest) continue;
-        if (elsewhere && flat(p, here) < 0.6f) continue;
-        // A little noise so that sessions take different ways and stand at different spots.
-        float cost = d + static_cast<float>(uniform()) * 1.5f;
-        if (cost < fallbackCost) fallback = static_cast<int>(n), fallbackCost = cost;
-        Vector3 eye{p.x, kEyeHeight, p.z};
-        engine::RaycastHit hit;
-        bool seen = physics.raycast({eye, spot - eye}, hit, (spot - eye).magnitude() + 0.5f) && hit.transform &&
-                    (inHierarchyOf(&hit.transform->gameObject(), target) || inHierarchyOf(&target, hit.transform->gameObject()));
-        if (seen && cost < bestCost) best = static_cast<int>(n), bestCost = cost;
+    // The cheapest spot in reach from which the eye sees the target (else the cheapest in reach at all).
+    auto pick = [&](bool awayFromHere) {
+        int best = -1, fallback = -1;
+        float bestCost = std::numeric_limits<float>::infinity(), fallbackCost = bestCost;
+        for (std::size_t n = 0; n < g.nodeCount(); ++n) {
+            float d = distance[n];
+            Vector3 p = g.position(static_cast<int>(n));
+            float off = flat(p, spot);
+            if (!std::isfinite(d) || off > within || off < closest) continue;
+            if (awayFromHere && flat(p, here) < 0.6f) continue;
+            // A little noise so that sessions take different ways and stand at different spots.
+            float cost = d + static_cast<float>(uniform()) * 1.5f;
+            if (cost < fallbackCost) fallback = static_cast<int>(n), fallbackCost = cost;
+            Vector3 eye{p.x, kEyeHeight, p.z};
+            engine::RaycastHit hit;
+            bool seen = physics.raycast({eye, spot - eye}, hit, (spot - eye).magnitude() + 0.5f) && hit.transform &&
+                        (inHierarchyOf(&hit.transform->gameObject(), target) ||
+                         inHierarchyOf(&target, hit.transform->gameObject()));
+            if (seen && cost < bestCost) best = static_cast<int>(n), bestCost = cost;
+        }
+        return best >= 0 ? best : fallback;
+    };
+    int best = pick(elsewhere);
+    if (best < 0 && elsewhere) best = pick(false);
+    if (best < 0) {
+        lastRefusal_ = "no spot to stand at within " + number(within) + " m of \"" + target.name() + "\"";
+        wait(0.3);
+        return false;
     }
-    if (best < 0) best = fallback;
-    if (best < 0) return false;
     return followPath(g.path(from, best));
 }
 
