@@ -325,7 +325,15 @@ void Session::onMenu() {
         tap(canContinue && chance(0.75) ? "Continue" : "Play");
         return;
     }
-    case GameState::LOADING: wait(0.5); return;
+    case GameState::LOADING:
+        // Impatient players switch away while it loads. The back key is left alone here: on a loading
+        // screen it goes back to the state below while a load already started still replaces the scene
+        // (the main menu's state over the house, or a result state with a second copy of its popup that
+        // the menus do not know), which is how the game is meant to behave, and a session there cannot
+        // go on.
+        if (chance(temper_.backgroundChance)) act("pause on"), wait(0.5 + uniform() * 3.0), act("pause off");
+        wait(0.5);
+        return;
     case GameState::PAUSED:
         wait(uniform() * 1.5);
         if (GameStateManager::Instance->GetCurrentGameState() != GameState::PAUSED) return;
@@ -393,6 +401,7 @@ void Session::onGameplay() {
     engine::GameObject* body = player();
     if (crossing || !stick || !body || !body->activeInHierarchy()) {
         goal_ = crossing ? "crossing the mirror" : "waiting for control (intro, cinematic)";
+        disturb();
         wait(0.5);
         return;
     }
@@ -410,8 +419,10 @@ void Session::disturb() {
     if (chance(temper_.backChance)) return act("back-key");
     // A look at the hints now and then, as a stuck player does.
     if (chance(0.01) && GameManager::Instance && GameManager::Instance->uiManager &&
-        shown(GameManager::Instance->uiManager->HintsBtn) && GameManager::Instance->uiManager->HintsBtn->isInteractable())
-        return act("tap-action HintsBtn");
+        shown(GameManager::Instance->uiManager->HintsBtn) && GameManager::Instance->uiManager->HintsBtn->isInteractable()) {
+        tryAct("tap-action HintsBtn"); // the interface may be put away (a close-up): then nothing to tap
+        return;
+    }
     if (chance(temper_.backgroundChance)) {
         act("pause on");
         wait(0.5 + uniform() * 5.0);
