@@ -1,17 +1,20 @@
 // The headless front end: no window, no audio device, a fixed frame step. Runs a scene for a number of
-// frames or seconds, or a scenario script, and prints a JSON-lines trace of what happens.
+// frames or seconds, a scenario script, or the autoplay player, and prints a JSON-lines trace of what
+// happens.
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "apps/headless/bot/Bot.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Statics.hpp"
@@ -41,6 +44,10 @@ struct Options {
     std::string scenario;
     bool quiet = false;
     bool listCommands = false;
+    bool bot = false;
+    int sessions = 1;
+    std::optional<int> session;
+    std::optional<double> minutes;
     std::vector<std::string> settings; // "POINTER=VALUE" overrides of content/settings.json
 };
 
@@ -55,7 +62,13 @@ const char* const usageText =
     "  --content DIR        content folder (default: the source tree's content/)\n"
     "  --scenario FILE      run a scenario script instead (see docs/scenarios.md)\n"
     "  --set POINTER=VALUE  override a setting, e.g. --set /ads/fillRate=0.5 (repeatable)\n"
-    "  --quiet              no trace on stdout, only failures on stderr\n"
+    "  --bot                play the game with the autoplay player (see docs/bot.md); --seed\n"
+    "                       picks its sessions, --data is the folder their data folders go in\n"
+    "  --sessions N         with --bot: sessions to play, 1 to 1000000 (default 1)\n"
+    "  --session K          with --bot: play only session K of the run (from 0), as the run did\n"
+    "  --minutes M          with --bot: game minutes a session may take before it counts as\n"
+    "                       stuck (default 30)\n"
+    "  --quiet              no trace on stdout, only failures on stderr (with --bot: verdicts only)\n"
     "  --commands           list the scenario commands\n";
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -125,6 +138,10 @@ Options parse(int argc, char** argv) {
         else if (a == "--scenario") o.scenario = value();
         else if (a == "--set") o.settings.emplace_back(value());
         else if (a == "--quiet") o.quiet = true;
+        else if (a == "--bot") o.bot = true;
+        else if (a == "--sessions") o.sessions = static_cast<int>(parseWhole(a, value(), 1, 1'000'000));
+        else if (a == "--session") o.session = static_cast<int>(parseWhole(a, value(), 0, 999'999));
+        else if (a == "--minutes") o.minutes = parseSeconds(a, value());
         else if (a == "--commands") o.listCommands = true;
         else if (a == "--help" || a == "-h") {
             std::cout << usageText;
@@ -132,18 +149,24 @@ Options parse(int argc, char** argv) {
         } else usageError("unknown option " + a);
     }
     checkRun(o);
+    if (!o.bot && (o.sessions != 1 || o.minutes || o.session)) usageError("--sessions, --session and --minutes go with --bot");
+    if (o.bot && (!o.scenario.empty() || o.frames || o.seconds || !o.scene.empty()))
+        usageError("--bot plays the whole game; it takes no --scenario, --scene, --frames or --seconds");
     return o;
 }
 
 // What a launch of the application sets up: process-wide state at its launch defaults, the data folder,
 // the game's types, preferences from the data folder, the random numbers and the settings overrides. A
 // relaunch runs it again.
-void launch(const Options& o) {
+using WrapPrefs = std::function<std::unique_ptr<engine::PrefsBackend>(std::unique_ptr<engine::PrefsBackend>)>;
+
+void launch(const Options& o, const WrapPrefs& wrap = nullptr) {
     engine::Statics::resetAll();
     engine::Application::setPersistentDataPath(o.dataDir);
     if (!o.contentDir.empty()) engine::Content::setRoot(o.contentDir);
     setUpGame();
-    engine::Prefs::setBackend(std::make_unique<engine::FilePrefsBackend>(o.dataDir + "/prefs.json"));
+    std::unique_ptr<engine::PrefsBackend> prefs = std::make_unique<engine::FilePrefsBackend>(o.dataDir + "/prefs.json");
+    engine::Prefs::setBackend(wrap ? wrap(std::move(prefs)) : std::move(prefs));
     engine::Random::initState(o.seed);
     for (const std::string& assignment : o.settings)
         if (!GameSettings::setFromText(assignment)) usageError("--set needs POINTER=VALUE, got \"" + assignment + "\"");
@@ -153,6 +176,14 @@ void launch(const Options& o) {
 void setUpFrontEnd(const Options& o) {
     engine::registerUiScenarioCommands();
     registerGameScenarioCommands();
+    if (o.bot) {
+        // The player keeps each session's trace itself and prints verdicts; the console would only repeat it.
+        engine::Log::setConsoleEnabled(false);
+        engine::Log::addSink([](const engine::LogLine& line) {
+            engine::Trace::emit("log", {{"level", engine::toString(line.level)}, {"text", line.text}});
+        });
+        return;
+    }
     if (o.quiet) {
         engine::Log::setConsoleMinLevel(engine::LogLevel::Error);
         return;
@@ -208,7 +239,35 @@ int main(int argc, char** argv) {
         std::cout << engine::ScenarioRunner::usage();
         return 0;
     }
-    std::unique_ptr<engine::World> world = startWorld();
+    std::unique_ptr<engine::World> world;
+    if (o.bot) {
+        bot::BotOptions options;
+        options.seed = o.seed;
+        options.sessions = o.sessions;
+        options.only = o.session;
+        if (o.minutes) options.minutes = static_cast<float>(*o.minutes);
+        options.dataRoot = o.dataDir;
+        options.quiet = o.quiet;
+        // Each session is a launch of its own, with its own data folder and seed.
+        bot::Launcher launcher = [&](const bot::LaunchRequest& request) -> engine::World& {
+            world.reset();
+            Options session = o;
+            session.dataDir = request.dataDir;
+            session.seed = request.seed;
+            launch(session, request.wrap);
+            world = startWorld();
+            return *world;
+        };
+        int code = 1;
+        try {
+            code = bot::runBot(options, launcher, [&] { world.reset(); });
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vitrak_headless: %s\n", e.what());
+        }
+        world.reset();
+        return code;
+    }
+    world = startWorld();
     try {
         if (!o.scenario.empty()) {
             engine::ScenarioRunner runner(*world, o.step);

@@ -64,6 +64,12 @@ void DialerPuzzleController::StartPuzzle() {
 void DialerPuzzleController::EndPuzzle() {
     if (puzzle) puzzle->setActive(false);
     if (gameCamera) gameCamera->setEnabled(false);
+    // Caught in the wait after the solve: that run has failed, and a failed run keeps its step. Saving the
+    // step past the dial here would leave the next attempt at a step with nothing left to solve.
+    if (GameManager::RunHasEnded()) {
+        engine::Log::info("DialerPuzzleController: the run ended before the dial's end; the step stays");
+        return;
+    }
     PreferenceHandler::currentPuzzle(PreferenceHandler::currentPuzzle() + 1);
     // The finished step's instruction must not stay on the panel.
     HintManager::RenewForNewStep();

@@ -199,4 +199,24 @@ TEST_F(DialerPuzzleTest, TheFirstTwoRingsUprightSolveTheDialWhateverTheThirdShow
     EXPECT_EQ(PreferenceHandler::currentPuzzle(), 0);
 }
 
+// The pursuer may still catch the player in the wait between the solve and the dial's end. That run has
+// failed: the step must stay at the dial, or the next attempt would resume past the last puzzle with
+// nothing left to solve, and the level must not complete as well.
+TEST_F(DialerPuzzleTest, ACatchInTheWaitAfterTheSolveKeepsTheStepAtTheDial) {
+    controller->OnFadeCompleted();
+    setAngle(0, 0);
+    setAngle(1, 330);
+    touch(1);
+    ASSERT_TRUE(settle(1));
+    ASSERT_TRUE(controller->isSolved());
+    seconds(1.0f);
+    ASSERT_TRUE(gm->PursuerCaught());
+    seconds(2.5f);
+    EXPECT_FALSE(controller->puzzle->activeSelf()) << "the panel still goes";
+    EXPECT_EQ(PreferenceHandler::currentPuzzle(), 3);
+    seconds(6.0f);
+    EXPECT_EQ(count("Gameplay:Vitrak:GameComplete"), 0);
+    EXPECT_EQ(PreferenceHandler::currentPuzzle(), 3);
+}
+
 } // namespace

@@ -323,6 +323,7 @@ TEST_P(LevelCompleteNextTest, KeepsTheRunAndWrapsTheLevelAfterTheLast) {
     EXPECT_EQ(eventsStartingWith("LevelComplete:"), Events{"LevelComplete:Next"});
     EXPECT_FALSE(StaticManager::Instance().isRealWorld) << "no reset";
     EXPECT_EQ(PreferenceHandler::currentPuzzle(), 3);
+    EXPECT_EQ(GameManager::needlePos, 0) << "the next run's clock counts its needles from none";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelCompleteNextTest, ::testing::Values(LevelStep{5, 6}, LevelStep{29, 1}));

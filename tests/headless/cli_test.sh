@@ -45,6 +45,11 @@ run 2 "--seed needs a whole number" --seed 18446744073709551616
 run 2 "--scene needs a whole number from 0 to 2147483647, got \"99999999999\"" --scene 99999999999
 run 2 "--frames needs a value" --frames
 run 2 "unknown option --frame" --frame 3
+run 2 "--sessions needs a whole number from 1 to 1000000" --bot --sessions 0
+run 2 "--sessions, --session and --minutes go with --bot" --sessions 3
+run 2 "--session needs a whole number" --bot --session x
+run 2 "--minutes needs a positive number" --bot --minutes -1
+run 2 "--bot plays the whole game" --bot --scenario tests/scenarios/boot.scenario
 
 # Sound ones run.
 run 0 "" --scene 0 --frames 3 --quiet

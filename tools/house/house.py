@@ -490,10 +490,16 @@ class House:
                 "type": "Spot", "color": [1.0, 0.93, 0.8, 1], "intensity": 2.6, "range": 9, "spotAngle": 32})]))
             slot = stand.child(Obj("TorchPlacer", pos=[0, 1.2, 0], layer=INTERACTABLE))
             slot.add(Comp("BoxCollider", {"size": [0.32, 0.16, 0.32]}))
+            # What the placement switched on and off is what a later visit at the same step must find: the
+            # placer repeats only its placement-done list when the scene starts with the torch placed.
+            lit = [call(placed, "GameObject", "SetActive", True),
+                   call(self.named["ShadowPuzzle"], "GameObject", "SetActive", True),
+                   call(slot, "GameObject", "SetActive", False)]
             slot.add(Comp("ItemPlacer", {
                 "DependentItem": "Torch", "objectsToEnable": [ref(placed), ref(self.named["ShadowPuzzle"])],
                 "objectsEnableTime": [0.3, 0.3],
                 "objectsToDisable": [ref(slot)], "objectsDisableTime": [0.3],
+                "OnitemPlacementDone": lit,
                 "itemToolTip": "Something could stand on this lamp stand."}))
             self.named["TorchPlacer"] = slot
             self.named["PlacedTorch"] = placed
