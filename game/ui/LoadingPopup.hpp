@@ -26,6 +26,9 @@ public:
     void start() override;
     engine::Routine LoadingScene();
     void UpdateUI() override {}
+    // Before its load begins the back key takes the screen away; once the next scene is on its way it
+    // would replace whatever the key went back to, so the screen stays and hands over as usual.
+    bool TakesBackKey() const override { return !loadStarted; }
 
     // How the popup starts a load: through the registered state manager unless replaced. Tests replace
     // it to hold a load for as long as they like; resetToLaunchDefaults puts the real one back.
@@ -40,6 +43,7 @@ private:
     void ShowFill(float amount);
     void CompleteLoading();
 
+    bool loadStarted = false;
     float fillAmount = 0.0f;
     float fillerSpeed = DefaultFillerSpeed;
 };

@@ -58,6 +58,7 @@ void MenusManager::HandleBackKey() {
     if (!consentGiven() || !engine::Input::getKeyUp(engine::Key::Escape)) return;
     if (!GameStateManager::Instance) return;
     PopupBase* popup = currentPopup();
+    if (popup && !popup->TakesBackKey()) return;
     if (popup && popup->state == GameStateManager::Instance->GetCurrentGameState()) {
         OnPopupClosed(true);
         return;

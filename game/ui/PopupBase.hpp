@@ -12,6 +12,9 @@ public:
 
     virtual void UpdateUI() = 0;
     virtual void OnBackButtonPressed();
+    // Whether the back key may close the popup now. A popup that cannot be called back (a loading screen
+    // whose load has begun) keeps the key from stepping the state stack back under it.
+    virtual bool TakesBackKey() const { return true; }
 
     static void reflect(engine::TypeBuilder<PopupBase>& t);
 };

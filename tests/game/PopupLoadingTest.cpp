@@ -89,6 +89,24 @@ TEST_F(LoadingPopupTest, TheBackKeyTakesThePopupAndItsRoutineAway) {
     EXPECT_EQ(states->stateStack(), Stack{S::MAINMENU});
 }
 
+// Once the next scene is on its way the back key cannot call the load back: going back to the menu would
+// leave its state over the scene that arrives, with nothing on screen to leave it by.
+TEST_F(LoadingPopupTest, TheBackKeyAfterTheLoadHasBegunChangesNothing) {
+    holdLoads();
+    engine::Ref<LoadingPopup> popup(open(Utilities::GAMEPLAY_SCENE_PATH));
+    seconds(1.2f);
+    ASSERT_EQ(loadsRequested, std::vector<std::string>{Utilities::GAMEPLAY_SCENE_PATH});
+    for (int press = 0; press < 2; ++press) {
+        back();
+        frames(1);
+    }
+    EXPECT_TRUE(popup);
+    EXPECT_EQ(states->stateStack(), (Stack{S::MAINMENU, S::LOADING}));
+    heldLoad->complete();
+    for (int frame = 0; frame < 300 && current() == S::LOADING; ++frame) frames(1);
+    EXPECT_EQ(current(), S::GAMEPLAY) << "the screen hands over as usual";
+}
+
 TEST_F(LoadingPopupTest, ThePopupOutlivesTheSceneItLoadsAndThenRemovesItself) {
     engine::SceneManager::setBackgroundLoading(false);
     engine::GameObject* oldSceneObject = world.createGameObject("Old scene object");

@@ -326,12 +326,10 @@ void Session::onMenu() {
         return;
     }
     case GameState::LOADING:
-        // Impatient players switch away while it loads. The back key is left alone here: on a loading
-        // screen it goes back to the state below while a load already started still replaces the scene
-        // (the main menu's state over the house, or a result state with a second copy of its popup that
-        // the menus do not know), which is how the game is meant to behave, and a session there cannot
-        // go on.
+        // Impatient players switch away or press back while it loads: before the load begins back
+        // returns to the state below, after that the screen keeps the key and hands over as usual.
         if (chance(temper_.backgroundChance)) act("pause on"), wait(0.5 + uniform() * 3.0), act("pause off");
+        if (chance(temper_.backChance)) act("back-key");
         wait(0.5);
         return;
     case GameState::PAUSED:
