@@ -96,9 +96,10 @@ void MenusManager::OpenPopup(const MenuData& data) {
 
 void MenusManager::OnPopupClosed(bool closePopup) {
     // The back operation may clear the reference itself; keep the popup until it has run.
+    // Its back operation may also have opened the popup of the state it went back to: that one stays known.
     engine::Ref<PopupBase> popup = currentActivePopup;
     if (closePopup && popup) popup->OnBackButtonPressed();
-    currentActivePopup = nullptr;
+    if (currentActivePopup.get() == popup.get()) currentActivePopup = nullptr;
 }
 
 void MenusManager::CallUpdateUI() {

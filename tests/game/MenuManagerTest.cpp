@@ -185,6 +185,27 @@ TEST_F(MenuManagerTest, APopupUnderANewerStatePopsTheStateInsteadOfClosing) {
     EXPECT_EQ(current()->state, GameState::LEVEL_FAILED);
 }
 
+// Closing a popup by the back key steps back to a state with a popup of its own (a loading screen over
+// level failed): the popup that opens for it is the one the back key closes next.
+TEST_F(MenuManagerTest, ThePopupOfTheStateTheBackKeyReturnsToIsTheCurrentOne) {
+    enterGameplay();
+    stateManager->ChangeGameState(GameState::LEVEL_FAILED);
+    engine::Ref<ProbePopup> failed = current();
+    world.destroy(&failed->gameObject()); // its Restart removes it and starts the loading screen
+    stateManager->ChangeGameState(GameState::LOADING);
+    frames(1);
+    engine::Ref<ProbePopup> loading = current();
+    backKey();
+    frames(1);
+    ASSERT_EQ(stateManager->GetCurrentGameState(), GameState::LEVEL_FAILED);
+    ASSERT_NE(current(), nullptr) << "the level failed popup opened again is known";
+    EXPECT_EQ(current()->state, GameState::LEVEL_FAILED);
+    EXPECT_FALSE(loading) << "the loading screen is closed";
+    backKey();
+    frames(1);
+    EXPECT_EQ(stateManager->GetCurrentGameState(), GameState::GAMEPLAY) << "the next back closes level failed";
+}
+
 TEST_F(MenuManagerTest, APopupsOwnCloseDoesNothingUnderANewerState) {
     stateManager->ChangeGameState(GameState::SETTINGS);
     engine::Ref<ProbePopup> settings = current();
