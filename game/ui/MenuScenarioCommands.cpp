@@ -1,6 +1,7 @@
 #include "game/ui/MenuScenarioCommands.hpp"
 
 #include <mutex>
+#include <optional>
 #include <variant>
 
 #include "engine/platform/ScenarioRunner.hpp"
@@ -40,9 +41,22 @@ std::string describe(const std::vector<engine::Button*>& buttons) {
     return names;
 }
 
+// Buttons drawn exactly over one another (a popup opened again over its earlier copy) are one place for a
+// finger: the tap lands on the one on top.
+bool oneSpotOnScreen(engine::World& world, const std::vector<engine::Button*>& buttons) {
+    engine::UiDriver driver(world);
+    std::optional<engine::Vector2> first = driver.screenPointOf(buttons.front()->gameObject());
+    if (!first) return false;
+    for (engine::Button* b : buttons) {
+        std::optional<engine::Vector2> p = driver.screenPointOf(b->gameObject());
+        if (!p || (*p - *first).sqrMagnitude() > 0.25f) return false;
+    }
+    return true;
+}
+
 void tapButton(ScenarioRunner& r, const Args& a) {
     std::vector<engine::Button*> found = findMenuButtons(r.world(), a[0]);
-    if (found.size() > 1) r.fail(std::to_string(found.size()) + " buttons match \"" + a[0] + "\": " + describe(found));
+    if (found.size() > 1 && !oneSpotOnScreen(r.world(), found)) r.fail(std::to_string(found.size()) + " buttons match \"" + a[0] + "\": " + describe(found));
     if (found.empty()) {
         std::vector<engine::Button*> idle = matching(r.world(), a[0], true, false);
         if (idle.empty()) idle = matching(r.world(), a[0], false, false);
