@@ -345,7 +345,8 @@ void Session::onMenu() {
         ++result_.fails;
         return tap(chance(0.85) ? "Restart" : "Home");
     case GameState::LEVEL_COMPLETE: {
-        if (won_) return wait(0.3);
+        // Back on the popup after going on from it (the back key on the loading screen): the win stands.
+        if (won_) throw Stop{Outcome::Won, ""};
         won_ = true;
         wonMinutes_ = static_cast<double>(FrameWatch::frames) * kFrameStep / 60.0;
         if (!chance(0.4)) throw Stop{Outcome::Won, ""};
