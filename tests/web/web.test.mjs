@@ -27,6 +27,16 @@ function findChromium() {
   throw new Error('no Chromium on PATH (install Debian\'s chromium, or set CHROMIUM)');
 }
 
+// Headless Chromium with software WebGL2 (the machines that run these tests have no GPU) and nothing of its
+// own going to the network.
+function launchChromium(extraArgs = []) {
+  return chromium.launch({
+    executablePath: findChromium(),
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+           '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', ...extraArgs],
+  });
+}
+
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
   '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
@@ -82,12 +92,7 @@ describe('web build in Chromium', () => {
     assert.ok(fs.existsSync(path.join(site, 'vitrak.wasm')), `no web build in ${site} (cmake --preset web && cmake --build --preset web)`);
     server = await serve(site);
     origin = `http://127.0.0.1:${server.address().port}`;
-    browser = await chromium.launch({
-      executablePath: findChromium(),
-      args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-             // Software WebGL2: the machines that run these tests have no GPU.
-             '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-    });
+    browser = await launchChromium();
     context = await browser.newContext({ viewport: { width: Width, height: Height }, hasTouch: true, deviceScaleFactor: 1 });
     page = await context.newPage();
     console.log(`serving ${site} at ${origin}; screenshots in ${shots}`);
@@ -170,11 +175,7 @@ describe('the game in Chromium by touch', () => {
 
   before(async () => {
     server = await serve(site);
-    browser = await chromium.launch({
-      executablePath: findChromium(),
-      args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-             '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-    });
+    browser = await launchChromium();
     const context = await browser.newContext({ viewport: { width: PhoneWidth, height: PhoneHeight }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
     page = await context.newPage();
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
@@ -230,14 +231,6 @@ describe('the game in Chromium by touch', () => {
     assert.deepEqual(problems, []);
   });
 });
-
-function launchChromium() {
-  return chromium.launch({
-    executablePath: findChromium(),
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-           '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-  });
-}
 
 // The paths the service worker's cache holds (empty before it has one).
 function cachedPaths(page) {
@@ -380,11 +373,7 @@ describe('the clock puzzle by touch on a phone', () => {
 
   before(async () => {
     server = await serve(site);
-    browser = await chromium.launch({
-      executablePath: findChromium(),
-      args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-             '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-    });
+    browser = await launchChromium();
     const context = await browser.newContext({ viewport: { width: PhoneWidth, height: PhoneHeight }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
     // A returning player: consent given, the intro seen.
     await context.addInitScript(() => {
@@ -561,12 +550,7 @@ describe('no dead ends on a phone', () => {
 
   before(async () => {
     server = await serve(site);
-    browser = await chromium.launch({
-      executablePath: findChromium(),
-      args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-             '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-             '--autoplay-policy=no-user-gesture-required'],
-    });
+    browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
     const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
     page = await context.newPage();
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
