@@ -33,7 +33,6 @@ void LoadingPopup::start() {
 
 engine::Routine LoadingPopup::LoadingScene() {
     co_await engine::wait(StartDelay);
-    loadStarted = true;
     std::shared_ptr<engine::AsyncOperation> operation = StartLoad(Utilities::nextSceneToLoadPath);
     while (fillAmount < 1.0f) {
         co_await engine::endOfFrame();

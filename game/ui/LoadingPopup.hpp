@@ -26,9 +26,10 @@ public:
     void start() override;
     engine::Routine LoadingScene();
     void UpdateUI() override {}
-    // Before its load begins the back key takes the screen away; once the next scene is on its way it
-    // would replace whatever the key went back to, so the screen stays and hands over as usual.
-    bool TakesBackKey() const override { return !loadStarted; }
+    // The loading screen keeps the back key: whatever opened it has already committed (a run reset by
+    // Restart or Home, a new run by Play), and once its load has begun the next scene would replace whatever
+    // the key went back to. Going back left a half-reset run or a menu state over the arriving scene.
+    bool TakesBackKey() const override { return false; }
 
     // How the popup starts a load: through the registered state manager unless replaced. Tests replace
     // it to hold a load for as long as they like; resetToLaunchDefaults puts the real one back.
@@ -43,7 +44,6 @@ private:
     void ShowFill(float amount);
     void CompleteLoading();
 
-    bool loadStarted = false;
     float fillAmount = 0.0f;
     float fillerSpeed = DefaultFillerSpeed;
 };

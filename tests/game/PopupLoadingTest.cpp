@@ -77,34 +77,40 @@ TEST_F(LoadingPopupTest, WithTimeStoppedNothingMoves) {
     EXPECT_EQ(current(), S::LOADING);
 }
 
-TEST_F(LoadingPopupTest, TheBackKeyTakesThePopupAndItsRoutineAway) {
-    holdLoads();
-    engine::Ref<LoadingPopup> popup(open(Utilities::GAMEPLAY_SCENE_PATH));
-    frames(10);
-    back();
-    EXPECT_FALSE(popup);
-    EXPECT_EQ(states->stateStack(), Stack{S::MAINMENU});
-    seconds(4.0f);
-    EXPECT_TRUE(loadsRequested.empty()) << "the load would have started 1 s after the popup opened";
-    EXPECT_EQ(states->stateStack(), Stack{S::MAINMENU});
-}
-
-// Once the next scene is on its way the back key cannot call the load back: going back to the menu would
-// leave its state over the scene that arrives, with nothing on screen to leave it by.
-TEST_F(LoadingPopupTest, TheBackKeyAfterTheLoadHasBegunChangesNothing) {
-    holdLoads();
-    engine::Ref<LoadingPopup> popup(open(Utilities::GAMEPLAY_SCENE_PATH));
-    seconds(1.2f);
-    ASSERT_EQ(loadsRequested, std::vector<std::string>{Utilities::GAMEPLAY_SCENE_PATH});
-    for (int press = 0; press < 2; ++press) {
-        back();
+// The loading screen keeps the back key, before its load begins as after: what opened it has already
+// committed (a run reset by Restart or Home), and once the next scene is on its way going back would leave
+// the menu's state over the scene that arrives, with nothing on screen to leave it by.
+TEST_F(LoadingPopupTest, TheBackKeyChangesNothingOnTheLoadingScreen) {
+    struct Case {
+        const char* when;
+        float pressAfter; // seconds after the popup opened
+        std::size_t loadsBegun;
+    };
+    for (const Case& c : {Case{"before the load begins", 0.2f, 0}, Case{"after the load has begun", 1.2f, 1}}) {
+        SCOPED_TRACE(c.when);
+        holdLoads();
+        engine::Ref<LoadingPopup> popup(open(Utilities::GAMEPLAY_SCENE_PATH));
+        seconds(c.pressAfter);
+        ASSERT_EQ(loadsRequested.size(), c.loadsBegun);
+        const Stack before = states->stateStack();
+        ASSERT_EQ(before.back(), S::LOADING);
+        for (int press = 0; press < 2; ++press) {
+            back();
+            frames(1);
+        }
+        EXPECT_TRUE(popup);
+        EXPECT_EQ(states->stateStack(), before);
+        seconds(1.0f);
+        ASSERT_TRUE(heldLoad) << "the load begins as usual";
+        heldLoad->complete();
+        for (int frame = 0; frame < 300 && current() == S::LOADING; ++frame) frames(1);
+        EXPECT_EQ(current(), S::GAMEPLAY) << "the screen hands over as usual";
         frames(1);
+        loadsRequested.clear();
+        heldLoad.reset();
+        states->ChangeGameState(S::MAINMENU);
+        states->previousGameState = S::MAINMENU;
     }
-    EXPECT_TRUE(popup);
-    EXPECT_EQ(states->stateStack(), (Stack{S::MAINMENU, S::LOADING}));
-    heldLoad->complete();
-    for (int frame = 0; frame < 300 && current() == S::LOADING; ++frame) frames(1);
-    EXPECT_EQ(current(), S::GAMEPLAY) << "the screen hands over as usual";
 }
 
 TEST_F(LoadingPopupTest, ThePopupOutlivesTheSceneItLoadsAndThenRemovesItself) {

@@ -326,8 +326,8 @@ void Session::onMenu() {
         return;
     }
     case GameState::LOADING:
-        // Impatient players switch away or press back while it loads: before the load begins back
-        // returns to the state below, after that the screen keeps the key and hands over as usual.
+        // Impatient players switch away or press back while it loads; the screen keeps the key and
+        // hands over as usual.
         if (chance(temper_.backgroundChance)) act("pause on"), wait(0.5 + uniform() * 3.0), act("pause off");
         if (chance(temper_.backChance)) act("back-key");
         wait(0.5);
