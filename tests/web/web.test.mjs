@@ -432,11 +432,13 @@ describe('the clock puzzle by touch on a phone', () => {
   }
 
   // Turns the view with look drags on the right of the screen until the crosshair rests on the object:
-  // each drag covers what is left of the turn (a pixel of drag turns the view about 0.4 degrees; dragging
-  // right turns right, dragging down looks down).
+  // each drag covers what is left of the turn (dragging right turns right, dragging down looks down). A
+  // pixel of drag turns the view about 0.4 degrees; each drag's measured turn corrects that figure, so the
+  // drags neither overshoot back and forth nor creep.
   async function lookAt(name) {
     const wrap = (a) => ((a % 360) + 540) % 360 - 180;
     const degrees = 180 / Math.PI;
+    const gain = [0.4, 0.4]; // degrees per pixel: turn, tilt
     for (let i = 0; i < 30; ++i) {
       const eye = await pose('Main Camera'), target = await pose(name);
       assert.ok(eye && target, `the camera and "${name}" exist`);
@@ -444,8 +446,15 @@ describe('the clock puzzle by touch on a phone', () => {
       const turn = wrap(Math.atan2(dx, dz) * degrees - eye[4]);
       const tilt = -Math.atan2(dy, Math.hypot(dx, dz)) * degrees - wrap(eye[3]);
       if (Math.abs(turn) < 0.8 && Math.abs(tilt) < 0.8) return;
-      const px = (a) => Math.max(-120, Math.min(120, a / 0.4));
-      await drag(2, [620, 200], [620 + px(turn), 200 + px(tilt)], 4);
+      const px = (a, k) => Math.round(Math.max(-120, Math.min(120, (a / gain[k]) * 0.9)));
+      const move = [px(turn, 0), px(tilt, 1)];
+      await drag(2, [620, 200], [620 + move[0], 200 + move[1]], 4);
+      const after = await pose('Main Camera');
+      const turned = [wrap(after[4] - eye[4]), wrap(after[3] - eye[3])];
+      for (const k of [0, 1]) {
+        const measured = turned[k] / move[k];
+        if (Math.abs(move[k]) >= 10 && measured > 0.05 && measured < 5) gain[k] = measured;
+      }
     }
     assert.fail(`could not turn to "${name}" (the player at ${await pose('Player')})`);
   }
