@@ -37,6 +37,30 @@ function launchChromium(extraArgs = []) {
   });
 }
 
+// Where the page draws a button ("x,y" in CSS px), waiting up to 10 s for it to show.
+async function buttonPoint(page, nameOrEvent) {
+  let at = '';
+  for (let i = 0; i < 200 && !at; ++i) {
+    at = await page.evaluate((n) => Module.ccall('vitrak_button_at', 'string', ['string'], [n]), nameOrEvent);
+    if (!at) await page.waitForTimeout(50);
+  }
+  assert.ok(at, `the button "${nameOrEvent}" is on screen`);
+  return at.split(',').map(Number);
+}
+
+async function tapButtonOn(page, nameOrEvent) {
+  const [x, y] = await buttonPoint(page, nameOrEvent);
+  await page.touchscreen.tap(x, y);
+}
+
+// Waits until the latest state change the game traced is to this state.
+function waitForStateOn(page, state, timeout = 30000) {
+  return page.waitForFunction((s) => {
+    const changes = (window.vitrakTrace || []).filter((l) => l.kind === 'state');
+    return changes.length > 0 && changes[changes.length - 1].state === s;
+  }, state, { timeout });
+}
+
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
   '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
@@ -189,26 +213,10 @@ describe('the game in Chromium by touch', () => {
     if (server) server.close();
   });
 
-  const buttonAt = (name) => page.evaluate((n) => Module.ccall('vitrak_button_at', 'string', ['string'], [n]), name);
   const trace = (kind) => page.evaluate((k) => (window.vitrakTrace || []).filter((l) => l.kind === k), kind);
 
-  async function tapButton(name) {
-    let at = '';
-    for (let i = 0; i < 200 && !at; ++i) {
-      at = await buttonAt(name);
-      if (!at) await page.waitForTimeout(50);
-    }
-    assert.ok(at, `the button "${name}" is on screen`);
-    const [x, y] = at.split(',').map(Number);
-    await page.touchscreen.tap(x, y);
-  }
-
-  async function waitForState(state, timeout = 30000) {
-    await page.waitForFunction((s) => {
-      const states = (window.vitrakTrace || []).filter((l) => l.kind === 'state');
-      return states.length > 0 && states[states.length - 1].state === s;
-    }, state, { timeout });
-  }
+  const tapButton = (name) => tapButtonOn(page, name);
+  const waitForState = (state, timeout) => waitForStateOn(page, state, timeout);
 
   test('consent, main menu, a run, pause and home', async () => {
     await tapButton('AcceptButton');
@@ -409,15 +417,7 @@ describe('the clock puzzle by touch on a phone', () => {
     await page.touchscreen.tap(x, y);
     await waitFrames(3);
   }
-  async function tapButton(name) {
-    let at = null;
-    for (let i = 0; i < 200 && !at; ++i) {
-      at = numbers(await call('vitrak_button_at', name));
-      if (!at) await page.waitForTimeout(50);
-    }
-    assert.ok(at, `the button "${name}" is on screen`);
-    await tapAt(at);
-  }
+  const tapButton = async (name) => tapAt(await buttonPoint(page, name));
 
   // One finger drag through the page's touch path, a step per frame.
   async function drag(id, from, to, steps = 8) {
@@ -582,23 +582,8 @@ describe('no dead ends on a phone', () => {
       if (b.w < Thumb - 0.5 || b.h < Thumb - 0.5) small.add(`${where}: ${b.name} ${b.w.toFixed(1)}x${b.h.toFixed(1)}`);
   }
 
-  async function tap(nameOrEvent) {
-    let at = '';
-    for (let i = 0; i < 200 && !at; ++i) {
-      at = await page.evaluate((n) => Module.ccall('vitrak_button_at', 'string', ['string'], [n]), nameOrEvent);
-      if (!at) await page.waitForTimeout(50);
-    }
-    assert.ok(at, `the button "${nameOrEvent}" is on screen`);
-    const [x, y] = at.split(',').map(Number);
-    await page.touchscreen.tap(x, y);
-  }
-
-  async function waitForState(state, timeout = 30000) {
-    await page.waitForFunction((s) => {
-      const all = (window.vitrakTrace || []).filter((l) => l.kind === 'state');
-      return all.length > 0 && all[all.length - 1].state === s;
-    }, state, { timeout });
-  }
+  const tap = (nameOrEvent) => tapButtonOn(page, nameOrEvent);
+  const waitForState = (state, timeout) => waitForStateOn(page, state, timeout);
 
   // Taps a main-menu button, checks the screen it opens and leaves it by its own visible way back.
   async function visit(button, state, back, name) {
