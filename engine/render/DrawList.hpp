@@ -101,6 +101,10 @@ struct ViewPass {
     // Fragments with dot(plane.xyz, p) + plane.w < 0 are dropped (behind a mirror).
     bool hasClipPlane = false;
     Vector4 clipPlane;
+    // Only these pixels of the viewport are drawn, when set (x, y from the bottom left, width, height):
+    // the part of a mirror's texture the mirror covers on screen.
+    bool hasScissor = false;
+    int scissor[4] = {0, 0, 0, 0};
     // Screen views render at this share of their viewport's pixels, stretched onto the screen by the post
     // pass (1: full resolution). Texture and mirror passes draw at their own size.
     float renderScale = 1.0f;

@@ -33,6 +33,13 @@ public:
     // The six planes of a view-projection matrix, normals pointing inwards.
     static Frustum fromMatrix(const Matrix4& viewProjection);
     bool intersects(const Bounds& b) const;
+    // The same frustum with its near plane swapped for another (normal pointing into the frustum): a
+    // mirror's view starts at the mirror, not at the reflected eye behind it.
+    Frustum withNearPlane(const Plane& near) const {
+        Frustum f = *this;
+        f.planes_[4] = near;
+        return f;
+    }
     const Plane& plane(int i) const { return planes_[i]; }
 
 private:

@@ -8,12 +8,16 @@ int countDrawCalls(const FrameDrawList& frame) {
         calls += static_cast<int>(p.opaque.size() + p.transparent.size());
         if (p.kind == PassKind::Camera && p.post.any()) ++calls;
     }
-    // The interface goes out in runs of quads that share a texture.
-    int lastFont = -2;
+    // The interface goes out in runs; only glyphs read a texture, so a run ends where a glyph needs
+    // another font than the run's.
+    if (!frame.ui.quads.empty()) ++calls;
+    bool runHasFont = false;
+    int runFont = 0;
     for (const UiQuad& q : frame.ui.quads) {
-        int font = q.shape == UiShape::Glyph ? q.font : -1;
-        if (font != lastFont) ++calls;
-        lastFont = font;
+        if (q.shape != UiShape::Glyph) continue;
+        if (runHasFont && q.font != runFont) ++calls;
+        runHasFont = true;
+        runFont = q.font;
     }
     return calls;
 }

@@ -160,7 +160,7 @@ void RenderSystem::addMirrorPasses(const Scene& scene, const Camera& camera, Vie
         if (!mirror || !mirror->isActiveAndEnabled()) continue;
         Plane plane = mirror->worldPlane();
         if (plane.distance(cameraPass.eye) <= 0) continue; // seen from behind
-        ViewPass pass = mirrorPass(cameraPass, *mirror, plane);
+        ViewPass pass = mirrorPass(cameraPass, *mirror, plane, item.bounds);
         LayerMask mask(camera.cullingMask.value & mirror->cullingMask.value);
         fillPass(scene, pass, mask, mirror);
         item.texture = pass.target;
@@ -171,7 +171,7 @@ void RenderSystem::addMirrorPasses(const Scene& scene, const Camera& camera, Vie
 }
 
 void RenderSystem::fillPass(const Scene& scene, ViewPass& pass, LayerMask mask, const PlanarMirror* skip) const {
-    Frustum frustum = Frustum::fromMatrix(pass.viewProjection);
+    Frustum frustum = cullingFrustum(pass);
     ViewCollector collect(pass, frustum, mask);
     std::vector<uint32_t> seen;
     scene.index.query(frustum, mask.value, seen, &pass.culled);

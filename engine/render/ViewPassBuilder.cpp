@@ -184,7 +184,60 @@ PostSettings postSettingsOf(const Camera& camera, int frame) {
     return p;
 }
 
-ViewPass mirrorPass(const ViewPass& cameraPass, const PlanarMirror& mirror, const Plane& plane) {
+namespace {
+
+// The pixels of a target of the given size that a box covers, seen through viewProjection, with a margin
+// for filtering at the edge; false when part of the box is at or behind the eye (then it may cover
+// anything) or when it covers none of the view.
+bool coveredPixels(const Bounds& b, const Matrix4& viewProjection, int width, int height, int out[4]) {
+    float lo[2] = {1, 1}, hi[2] = {-1, -1};
+    for (int corner = 0; corner < 8; ++corner) {
+        Vector4 c = viewProjection * Vector4(corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y,
+                                             corner & 4 ? b.max.z : b.min.z, 1.0f);
+        if (c.w <= 1e-4f) return false;
+        const float ndc[2] = {c.x / c.w, c.y / c.w};
+        for (int k = 0; k < 2; ++k) {
+            lo[k] = std::min(lo[k], ndc[k]);
+            hi[k] = std::max(hi[k], ndc[k]);
+        }
+    }
+    const int size[2] = {width, height};
+    for (int k = 0; k < 2; ++k) {
+        int first = static_cast<int>(std::floor((std::max(lo[k], -1.0f) * 0.5f + 0.5f) * static_cast<float>(size[k]))) - 2;
+        int last = static_cast<int>(std::ceil((std::min(hi[k], 1.0f) * 0.5f + 0.5f) * static_cast<float>(size[k]))) + 2;
+        first = std::max(first, 0);
+        last = std::min(last, size[k]);
+        if (last <= first) return false;
+        out[k] = first;
+        out[k + 2] = last - first;
+    }
+    return true;
+}
+
+} // namespace
+
+Frustum cullingFrustum(const ViewPass& pass) {
+    Matrix4 viewProjection = pass.viewProjection;
+    if (pass.hasScissor && pass.viewport[2] > 0 && pass.viewport[3] > 0) {
+        // Narrow the frustum's sides to the scissor: the crop maps the scissor's part of the view to all of it.
+        Matrix4 crop;
+        const int* s = pass.scissor;
+        const int* v = pass.viewport;
+        for (int k = 0; k < 2; ++k) {
+            float lo = static_cast<float>(s[k] - v[k]) / static_cast<float>(v[k + 2]) * 2 - 1;
+            float hi = static_cast<float>(s[k] + s[k + 2] - v[k]) / static_cast<float>(v[k + 2]) * 2 - 1;
+            crop.at(k, k) = 2 / std::max(hi - lo, 1e-6f);
+            crop.at(k, 3) = -(hi + lo) / std::max(hi - lo, 1e-6f);
+        }
+        viewProjection = crop * viewProjection;
+    }
+    Frustum frustum = Frustum::fromMatrix(viewProjection);
+    if (pass.hasClipPlane)
+        frustum = frustum.withNearPlane(Plane{{pass.clipPlane.x, pass.clipPlane.y, pass.clipPlane.z}, pass.clipPlane.w});
+    return frustum;
+}
+
+ViewPass mirrorPass(const ViewPass& cameraPass, const PlanarMirror& mirror, const Plane& plane, const Bounds& glass) {
     ViewPass pass;
     pass.kind = PassKind::Mirror;
     pass.camera = cameraPass.camera;
@@ -204,6 +257,9 @@ ViewPass mirrorPass(const ViewPass& cameraPass, const PlanarMirror& mirror, cons
     pass.flipWinding = true;
     pass.hasClipPlane = true;
     pass.clipPlane = {plane.normal.x, plane.normal.y, plane.normal.z, plane.d};
+    // A point on the mirror's plane is where it was, so the glass covers the same part of the reflected
+    // view as of the camera's: only that part of the texture is ever read.
+    pass.hasScissor = coveredPixels(glass, cameraPass.viewProjection, pass.targetWidth, pass.targetHeight, pass.scissor);
     return pass;
 }
 

@@ -47,7 +47,11 @@ PostSettings postSettingsOf(const Camera& camera, int frame);
 void applyColorEffect(const ColorEffect& effect, PostSettings& post);
 
 // The pass that renders what a camera sees in a mirror: the reflected eye, the same projection, into a
-// texture of the camera's viewport size scaled by the mirror's resolution, clipped at the mirror plane.
-ViewPass mirrorPass(const ViewPass& cameraPass, const PlanarMirror& mirror, const Plane& plane);
+// texture of the camera's viewport size scaled by the mirror's resolution, clipped at the mirror plane
+// and scissored to the pixels the glass (its world bounds) covers.
+ViewPass mirrorPass(const ViewPass& cameraPass, const PlanarMirror& mirror, const Plane& plane, const Bounds& glass);
+
+// What a pass culls against: its view-projection, narrowed to its scissor, starting at its clip plane.
+Frustum cullingFrustum(const ViewPass& pass);
 
 } // namespace engine

@@ -195,6 +195,44 @@ TEST_F(RenderSystemTest, AMirrorInViewGetsAReflectedPassDrawnBeforeTheCamera) {
     EXPECT_EQ(frame().passes.size(), 1u) << "a mirror seen from behind reflects nothing";
 }
 
+TEST_F(RenderSystemTest, AMirrorPassDrawsOnlyWhatShowsThroughTheGlass) {
+    // A one-metre mirror four metres ahead covers a small part of the view.
+    GameObject* mirrorObject = world.createGameObject("Mirror");
+    mirrorObject->transform().setPosition({0, 1.6f, 4});
+    mirrorObject->addComponent<MeshRenderer>()->setMesh("Quad");
+    mirrorObject->addComponent<PlanarMirror>();
+    box("behind the player, in the glass", {0, 1.6f, -2});
+    box("behind the player, off to the side", {-4, 1.6f, -1});
+    box("behind the mirror wall", {0, 1.6f, 6});
+
+    const FrameDrawList& f = frame();
+    ASSERT_EQ(f.passes.size(), 2u);
+    const ViewPass& reflected = f.passes[0];
+    ASSERT_EQ(reflected.kind, PassKind::Mirror);
+    EXPECT_EQ(names(reflected.opaque), std::vector<std::string>{"behind the player, in the glass"})
+        << "the side box is in the reflected view but not in the glass; the wall's far side is not reflected";
+    ASSERT_TRUE(reflected.hasScissor);
+    // The glass's corners land inside the scissor, and the scissor is not much more than the glass.
+    const int* s = reflected.scissor;
+    for (Vector3 corner : {Vector3{-0.5f, 1.1f, 4}, Vector3{0.5f, 2.1f, 4}}) {
+        Vector3 p = camera->worldToScreenPoint(corner);
+        float x = p.x * static_cast<float>(reflected.targetWidth) / 1280, y = p.y * static_cast<float>(reflected.targetHeight) / 720;
+        EXPECT_TRUE(x >= static_cast<float>(s[0]) && x <= static_cast<float>(s[0] + s[2]) && y >= static_cast<float>(s[1]) &&
+                    y <= static_cast<float>(s[1] + s[3]))
+            << corner << " at " << x << ", " << y;
+    }
+    EXPECT_LT(s[2], reflected.targetWidth / 3);
+    EXPECT_LT(s[3], reflected.targetHeight / 2);
+
+    // Close enough that the glass passes beside the eye, the whole view is drawn.
+    camera->transform().setPosition({0, 1.6f, 3.95f});
+    camera->transform().setRotation(Quaternion::euler(0, 60, 0));
+    const FrameDrawList& near = frame();
+    ASSERT_EQ(near.passes.size(), 2u);
+    EXPECT_EQ(near.passes[0].kind, PassKind::Mirror);
+    EXPECT_FALSE(near.passes[0].hasScissor);
+}
+
 TEST_F(RenderSystemTest, LightsNearestFirstAtMostEightAndOneDirectional) {
     for (int i = 0; i < 12; ++i) {
         GameObject* go = world.createGameObject("lamp " + std::to_string(i));
@@ -329,6 +367,36 @@ TEST_F(RenderSystemTest, OverlaysAddInterfaceQuadsCountedAsDraws) {
     EXPECT_FLOAT_EQ(f.ui.quads[0].corners[0].x, 636.0f);
     EXPECT_EQ(f.stats.drawCalls, 1);
     EXPECT_EQ(world.system<RenderSystem>().backend().lastDrawCalls(), 1);
+}
+
+TEST_F(RenderSystemTest, InterfaceShapesJoinTheRunOfTheGlyphsAroundThem) {
+    // Only glyphs read a texture: buttons and their labels interleaved are one run while one font is used.
+    struct Case {
+        const char* what;
+        std::vector<int> fonts; // -1 a shape, else a glyph of that font
+        int draws;
+    };
+    const Case cases[] = {
+        {"shapes only", {-1, -1, -1}, 1},
+        {"labels on buttons, one font", {-1, 0, 0, -1, 0, -1}, 1},
+        {"a second font starts a run", {-1, 0, -1, 1, 1, -1, 0}, 3},
+    };
+    std::vector<int> fonts;
+    world.system<RenderSystem>().addOverlay([&](UiDrawList& list, int, int) {
+        for (int font : fonts) {
+            UiQuad q = UiQuad::box(10, 10, 20, 20, Color::white());
+            if (font >= 0) {
+                q.shape = UiShape::Glyph;
+                q.font = font;
+            }
+            list.quads.push_back(q);
+        }
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fonts = c.fonts;
+        EXPECT_EQ(frame().stats.drawCalls, c.draws);
+    }
 }
 
 TEST_F(RenderSystemTest, EachDrawTakesTheFewLightsThatLightItMost) {

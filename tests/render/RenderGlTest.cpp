@@ -256,6 +256,24 @@ TEST_F(RenderGlTest, ACameraTextureShowsOnAScreenInTheRoom) {
     auto [ex, ey] = pixelOf(*camera, {0.45f, 1.95f, 0.5f});
     Color edge = image.average(ex, ey, 1);
     EXPECT_GT(edge.b, edge.r + 0.3f) << "the feed's background shows around the box: " << edge;
+
+    // With nothing in front of it the feed shows its background, frame after frame (an empty view is not
+    // redrawn once its texture holds the colour), and takes a new background or subject at once.
+    auto feedMiddle = [&](const char* name) { return shoot(name).average(cx, cy, 2); };
+    subject->setActive(false);
+    for (const char* name : {"demo-feed-empty", "demo-feed-empty-later"}) {
+        Color c = feedMiddle(name);
+        EXPECT_GT(c.b, 0.5f) << name << ": " << c;
+        EXPECT_LT(c.r, 0.2f) << name << ": " << c;
+    }
+    feed->getComponent<Camera>()->backgroundColor = Color(0, 1, 0);
+    Color green = feedMiddle("demo-feed-green");
+    EXPECT_GT(green.g, 0.5f) << green;
+    EXPECT_LT(green.b, 0.2f) << green;
+    subject->setActive(true);
+    Color back = feedMiddle("demo-feed-subject-back");
+    EXPECT_GT(back.r, 0.5f) << back;
+    EXPECT_LT(back.g, 0.2f) << back;
 }
 
 TEST_F(RenderGlTest, FadeAndInterfaceQuadsDrawOverTheView) {

@@ -68,20 +68,28 @@ void GlesRenderBackend::drawUi(const UiDrawList& ui, int width, int height) {
                               reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
         offset += sizes[a];
     }
-    std::size_t runStart = 0;
+    // Only glyphs read the texture, so shapes join whatever run they fall in: a run ends where a glyph
+    // needs a different atlas from the one the run has bound (a frame with one font is one draw).
     auto textureOf = [&](const UiQuad& q) -> GLuint {
-        if (q.shape != UiShape::Glyph || q.font < 0 || static_cast<std::size_t>(q.font) >= ui.fonts.size() || !ui.fonts[static_cast<std::size_t>(q.font)])
+        if (q.shape != UiShape::Glyph) return 0;
+        if (q.font < 0 || static_cast<std::size_t>(q.font) >= ui.fonts.size() || !ui.fonts[static_cast<std::size_t>(q.font)])
             return white_;
         return fontTexture(*ui.fonts[static_cast<std::size_t>(q.font)]);
     };
-    for (std::size_t i = 1; i <= ui.quads.size(); ++i) {
-        bool runEnds = i == ui.quads.size() || textureOf(ui.quads[i]) != textureOf(ui.quads[runStart]);
-        if (!runEnds) continue;
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, textureOf(ui.quads[runStart]));
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runStart * 6), static_cast<GLsizei>((i - runStart) * 6));
-        ++drawCalls_;
-        runStart = i;
+    glActiveTexture(GL_TEXTURE0);
+    std::size_t runStart = 0;
+    GLuint runTexture = 0;
+    for (std::size_t i = 0; i <= ui.quads.size(); ++i) {
+        GLuint texture = i < ui.quads.size() ? textureOf(ui.quads[i]) : 0;
+        bool runEnds = i == ui.quads.size() || (texture && runTexture && texture != runTexture);
+        if (runEnds && i > runStart) {
+            glBindTexture(GL_TEXTURE_2D, runTexture ? runTexture : white_);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runStart * 6), static_cast<GLsizei>((i - runStart) * 6));
+            ++drawCalls_;
+            runStart = i;
+            runTexture = 0;
+        }
+        if (texture) runTexture = texture;
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -261,7 +261,7 @@ std::string effectDefines(int effects) {
 
 GlesRenderBackend::SurfaceProgram* GlesRenderBackend::surfaceProgram(int key, std::string* error) {
     std::string d = "#define TEXTURE_MODE " + std::to_string(key & 3) + "\n#define LIGHTS " +
-                    std::to_string((key >> 8) & 7) + "\n";
+                    std::to_string((key >> 8) & 7) + "\n#define HIGHLIGHT_LIGHTS " + std::to_string(HighlightLights) + "\n";
     const char* flags[] = {"PATTERN", "UNLIT", "SPECULAR", "DIRECTIONAL", "FOG", "CLIP"};
     for (int bit = 0; bit < 6; ++bit)
         if (key & (4 << bit)) d += std::string("#define ") + flags[bit] + "\n";
@@ -300,6 +300,13 @@ void GlesRenderBackend::drawPass(const ViewPass& pass, double time) {
     int view[4] = {vp[0], vp[1], vp[2], vp[3]};
     if (!toScreen) {
         Target& t = target(pass.target, pass.targetWidth, pass.targetHeight);
+        // A texture view with nothing in sight (a camera whose mask shows nothing) only clears: once its
+        // target holds that colour, drawing it again would cost a framebuffer switch for the same pixels.
+        bool empty = pass.clear && pass.opaque.empty() && pass.transparent.empty() && vp[0] <= 0 && vp[1] <= 0 &&
+                     vp[0] + vp[2] >= t.width && vp[1] + vp[3] >= t.height;
+        if (empty && t.onlyCleared && t.clearedTo == pass.clearColor) return;
+        t.onlyCleared = empty;
+        t.clearedTo = pass.clearColor;
         glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     } else if (post) {
         currentTarget = "post:" + std::to_string(reinterpret_cast<uintptr_t>(pass.camera));
@@ -312,15 +319,18 @@ void GlesRenderBackend::drawPass(const ViewPass& pass, double time) {
         glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
     }
     glViewport(view[0], view[1], view[2], view[3]);
+    // A scissored view (a mirror's texture) clears and draws only its scissor; any other clears its viewport.
+    const bool scissored = pass.hasScissor && !toScreen;
+    const int* cut = scissored ? pass.scissor : view;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(cut[0], cut[1], cut[2], cut[3]);
     if (pass.clear) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(view[0], view[1], view[2], view[3]);
         Color c = shadedEffects_ ? effected(pass.clearColor, pass.post) : pass.clearColor;
         glClearColor(c.r, c.g, c.b, 1.0f);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
     }
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -354,6 +364,7 @@ void GlesRenderBackend::drawPass(const ViewPass& pass, double time) {
     shadedEffects_ = 0;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     if (sceneTarget) composite(pass, *sceneTarget, time);
 }
 

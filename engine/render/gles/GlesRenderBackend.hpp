@@ -39,6 +39,9 @@ private:
         GLuint framebuffer = 0, color = 0, depth = 0;
         int width = 0, height = 0;
         int lastUsed = 0;
+        // Set while the target holds nothing but this clear colour (a view that drew nothing into it).
+        bool onlyCleared = false;
+        Color clearedTo;
     };
     struct FontTexture {
         GLuint texture = 0;
@@ -53,6 +56,8 @@ private:
         float inner;
     };
     // The side of a baked pattern tile in texels, and in units of pattern space.
+    // How many of a draw's lights (the strongest) add highlights; the weaker ones light diffusely only.
+    static constexpr int HighlightLights = 2;
     static constexpr int PatternSize = 1024;
     static constexpr float PatternTile = 10.0f;
 

@@ -88,6 +88,8 @@ uniform vec2 uGrainOffset;
 uniform float uFade;
 uniform vec3 uFadeColor;
 
+// White noise in 0..1 from a pixel and the frame's offset: a few integer multiplies, cheaper than
+// float hashing where every pixel of the view pays for it.
 float grainHash(vec2 p) {
     p = fract(p * vec2(443.897, 441.423));
     p += dot(p, p.yx + 19.19);
@@ -131,7 +133,8 @@ vec3 screenEffects(vec3 c, vec2 uv) {
 // Built for each combination the frame needs (GlesRenderBackend::surfaceProgram): TEXTURE_MODE 0 (the
 // material's colour and pattern), 1 (a texture on the mesh's uv) or 2 (a picture laid over the view, for
 // mirrors); PATTERN, UNLIT, SPECULAR, DIRECTIONAL, FOG and CLIP when on; LIGHTS the number of point and spot
-// lights of the draw (at most MaxLightsPerDraw, lit per pixel with their highlights); EFFECTS with the screenEffects
+// lights of the draw (at most MaxLightsPerDraw, lit per pixel; the HIGHLIGHT_LIGHTS strongest with their
+// highlights, the weaker ones diffuse only); EFFECTS with the screenEffects
 // defines when the view goes straight to the screen with effects on. A feature that is off is not in the
 // program at all, which matters where a GPU (or a software rasteriser) pays for both sides of a branch.
 const char* const surfaceFragment = R"(
@@ -163,26 +166,42 @@ uniform vec4 uTint;
 out vec4 fragColor;
 
 vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance, float shininess, float specular) {
-    float diffuse = max(dot(n, l), 0.0);
+    float facing = dot(n, l);
+    float diffuse = max(facing, 0.0);
 #ifdef SPECULAR
+    // Blinn-Phong's pow(x, s) as exp(s (x - 1)): the same near the highlight's centre, where it shows,
+    // for one exponential instead of a logarithm and an exponential. A light behind the face gives none.
     vec3 h = normalize(l + v);
-    float highlight = pow(max(dot(n, h), 0.0), shininess) * specular * step(0.0, diffuse);
+    float highlight = exp2(shininess * 1.442695 * (dot(n, h) - 1.0)) * specular * step(0.0, facing);
     return radiance * (albedo * diffuse + vec3(highlight));
 #else
     return radiance * albedo * diffuse;
 #endif
 }
 
-// Light i of the draw; spot is known when the program is built (SPOT0, SPOT1), so a point light does
-// not pay for the cone.
-vec3 pointLight(int i, bool spot, vec3 albedo, vec3 n, vec3 v, float shininess, float specular) {
+// Light i of the draw reaching this pixel: its direction in l, its radiance returned. spot is known when
+// the program is built (SPOT0, SPOT1, ...), so a point light does not pay for the cone.
+vec3 lightArriving(int i, bool spot, out vec3 l) {
     vec3 toLight = uLightPositionFalloff[i].xyz - vWorld;
     float d2 = dot(toLight, toLight);
     float window = clamp(1.0 - d2 * uLightPositionFalloff[i].w, 0.0, 1.0);
-    vec3 l = toLight * inversesqrt(max(d2, 1e-8));
+    l = toLight * inversesqrt(max(d2, 1e-8));
     float attenuation = window * window / (1.0 + d2);
     if (spot) attenuation *= smoothstep(uLightDirectionOuter[i].w, uLightInner[i], dot(-l, uLightDirectionOuter[i].xyz));
-    return shade(albedo, n, v, l, uLightColorType[i].rgb * attenuation, shininess, specular);
+    return uLightColorType[i].rgb * attenuation;
+}
+
+vec3 pointLight(int i, bool spot, vec3 albedo, vec3 n, vec3 v, float shininess, float specular) {
+    vec3 l;
+    vec3 radiance = lightArriving(i, spot, l);
+    return shade(albedo, n, v, l, radiance, shininess, specular);
+}
+
+// A weaker light of the draw, after the HIGHLIGHT_LIGHTS strongest: its diffuse share only.
+vec3 diffuseLight(int i, bool spot, vec3 albedo, vec3 n) {
+    vec3 l;
+    vec3 radiance = lightArriving(i, spot, l);
+    return radiance * albedo * max(dot(n, l), 0.0);
 }
 
 void main() {
@@ -215,17 +234,19 @@ void main() {
 #ifdef DIRECTIONAL
     color += uDirectionalColor * albedo * vDirectional;
 #endif
+#define LIGHT(i, spot) (i < HIGHLIGHT_LIGHTS ? pointLight(i, spot, albedo, n, v, shininess, specular) \
+                                           : diffuseLight(i, spot, albedo, n))
 #if LIGHTS > 0
-    color += pointLight(0, SPOT0 == 1, albedo, n, v, shininess, specular);
+    color += LIGHT(0, SPOT0 == 1);
 #endif
 #if LIGHTS > 1
-    color += pointLight(1, SPOT1 == 1, albedo, n, v, shininess, specular);
+    color += LIGHT(1, SPOT1 == 1);
 #endif
 #if LIGHTS > 2
-    color += pointLight(2, SPOT2 == 1, albedo, n, v, shininess, specular);
+    color += LIGHT(2, SPOT2 == 1);
 #endif
 #if LIGHTS > 3
-    color += pointLight(3, SPOT3 == 1, albedo, n, v, shininess, specular);
+    color += LIGHT(3, SPOT3 == 1);
 #endif
 #endif
     color += uEmission;
