@@ -41,6 +41,8 @@ struct DrawItem {
     int lightCount = 0;
     // The MeshRenderer drawn, or null for a merged static batch.
     const Component* source = nullptr;
+    // An opaque draw too small to be worth laying down depth for first: it writes its depth as it is shaded.
+    bool writesDepthWhenShaded = false;
 };
 
 struct LightData {
@@ -109,6 +111,9 @@ struct ViewPass {
     // pass (1: full resolution). Texture and mirror passes draw at their own size.
     float renderScale = 1.0f;
     std::vector<DrawItem> opaque;      // by material, then front to back
+    // What lays down the depth before the opaque draws are shaded, front to back: the static geometry in
+    // view merged whatever its material, and every opaque draw not marked writesDepthWhenShaded.
+    std::vector<DrawItem> depth;
     std::vector<DrawItem> transparent; // back to front
     Lighting lighting;
     PostSettings post;

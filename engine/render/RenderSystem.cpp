@@ -26,6 +26,7 @@ struct RenderSystem::Scene {
     std::vector<const Light*> lights;
     const RenderEnvironment* environment = nullptr;
     const std::vector<StaticBatcher::Batch>* batches = nullptr;
+    const std::vector<StaticBatcher::Batch>* occluders = nullptr;
     // Renderers (ids below renderers.size()) and batches (the rest), for every pass to cull against.
     SpatialIndex index;
 };
@@ -68,6 +69,7 @@ void RenderSystem::gather(Scene& scene) {
         (batchable ? statics : scene.renderers).push_back(r);
     }
     scene.batches = &batcher_.update(statics);
+    scene.occluders = &batcher_.occluders();
     std::vector<SpatialIndex::Entry> entries;
     entries.reserve(scene.renderers.size() + scene.batches->size());
     for (const MeshRenderer* r : scene.renderers)
@@ -186,6 +188,7 @@ void RenderSystem::fillPass(const Scene& scene, ViewPass& pass, LayerMask mask, 
         }
     }
     collect.finish();
+    collectDepth(pass, frustum, mask, *scene.occluders);
     pass.lighting = gatherLighting(scene.lights, scene.environment, frustum, pass.eye, frame_.time);
     assignLights(pass);
 }

@@ -25,6 +25,7 @@ Region regionOf(Vector3 p, float size) {
 
 void StaticBatcher::clear() {
     batches_.clear();
+    occluders_.clear();
     built_ = false;
     signature_ = 0;
 }
@@ -75,6 +76,30 @@ void StaticBatcher::rebuild(const std::vector<const MeshRenderer*>& statics) {
     for (Group& g : groups) {
         std::shared_ptr<Mesh> merged = Meshes::merge(g.parts);
         batches_.push_back({merged, g.material, g.layer, merged->bounds(), static_cast<int>(g.parts.size())});
+    }
+    // Occluders merge the groups again by layer, region and sidedness alone. The same parts under the same
+    // matrices give the same vertices, so the depth they lay down is exactly what the batches shade at.
+    std::vector<Group> occluding;
+    for (const Group& g : groups) {
+        Group* o = nullptr;
+        for (Group& candidate : occluding)
+            if (candidate.layer == g.layer && candidate.region == g.region &&
+                candidate.material.doubleSided == g.material.doubleSided) {
+                o = &candidate;
+                break;
+            }
+        if (!o) {
+            Material sided;
+            sided.doubleSided = g.material.doubleSided;
+            o = &occluding.emplace_back(Group{sided, g.layer, g.region, {}, {}});
+        }
+        o->parts.insert(o->parts.end(), g.parts.begin(), g.parts.end());
+        o->keep.insert(o->keep.end(), g.keep.begin(), g.keep.end());
+    }
+    occluders_.clear();
+    for (Group& o : occluding) {
+        std::shared_ptr<Mesh> merged = Meshes::merge(o.parts);
+        occluders_.push_back({merged, o.material, o.layer, merged->bounds(), static_cast<int>(o.parts.size())});
     }
 }
 

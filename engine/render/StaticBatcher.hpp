@@ -28,6 +28,9 @@ public:
     // material) changed since the last call.
     const std::vector<Batch>& update(const std::vector<const MeshRenderer*>& statics);
     const std::vector<Batch>& batches() const { return batches_; }
+    // The same geometry merged for laying down depth, where the material does not matter: one batch per
+    // layer, region and sidedness (the batch's material only says whether it is double-sided).
+    const std::vector<Batch>& occluders() const { return occluders_; }
     int rebuildCount() const { return rebuilds_; }
     void clear();
 
@@ -38,6 +41,7 @@ private:
     bool built_ = false;
     int rebuilds_ = 0;
     std::vector<Batch> batches_;
+    std::vector<Batch> occluders_;
 };
 
 } // namespace engine

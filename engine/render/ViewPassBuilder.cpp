@@ -57,6 +57,40 @@ void ViewCollector::finish() {
                      [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
 }
 
+void collectDepth(ViewPass& pass, const Frustum& frustum, LayerMask mask,
+                  const std::vector<StaticBatcher::Batch>& occluders) {
+    pass.depth.clear();
+    for (const StaticBatcher::Batch& b : occluders) {
+        if (!mask.contains(b.layer) || !frustum.intersects(b.bounds)) continue;
+        DrawItem item;
+        item.mesh = b.mesh;
+        item.material = &b.material;
+        item.layer = b.layer;
+        item.bounds = b.bounds;
+        item.viewDepth = pass.view.multiplyPoint3x4(b.bounds.center()).z;
+        pass.depth.push_back(std::move(item));
+    }
+    for (DrawItem& item : pass.opaque) {
+        if (!item.source) continue; // a material batch: its occluder is in the list already
+        Vector3 e = item.bounds.extents();
+        if (std::max(e.x, std::max(e.y, e.z)) < SmallDrawExtent) {
+            item.writesDepthWhenShaded = true;
+            continue;
+        }
+        DrawItem occluder;
+        occluder.mesh = item.mesh;
+        occluder.model = item.model;
+        occluder.material = item.material;
+        occluder.layer = item.layer;
+        occluder.bounds = item.bounds;
+        occluder.viewDepth = item.viewDepth;
+        occluder.source = item.source;
+        pass.depth.push_back(std::move(occluder));
+    }
+    std::sort(pass.depth.begin(), pass.depth.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.viewDepth < b.viewDepth; });
+}
+
 namespace {
 
 LightData lightData(const Light& l, double time) {

@@ -32,6 +32,12 @@ private:
     Vector3 forward_;
 };
 
+// Fills the pass's depth list from its sorted opaque draws and the static occluders in view; opaque draws
+// smaller than SmallDrawExtent (the largest half-extent of their bounds, metres) write their own depth instead.
+inline constexpr float SmallDrawExtent = 0.3f;
+void collectDepth(ViewPass& pass, const Frustum& frustum, LayerMask mask,
+                  const std::vector<StaticBatcher::Batch>& occluders);
+
 // The directional light, up to MaxPointLights point and spot lights that reach the frustum (nearest first),
 // ambient and fog.
 Lighting gatherLighting(const std::vector<const Light*>& lights, const RenderEnvironment* environment,

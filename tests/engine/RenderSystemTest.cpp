@@ -165,6 +165,27 @@ TEST_F(RenderSystemTest, StaticRenderersMergeByMaterialAndRebuildOnlyOnChange) {
     EXPECT_EQ(world.system<RenderSystem>().batcher().rebuildCount(), rebuilds + 1);
 }
 
+TEST_F(RenderSystemTest, DepthIsLaidDownByMergedStaticsAndTheLargerDrawsFrontToBack) {
+    const Color colours[3] = {Color::red(), Color::green(), Color::blue()};
+    for (int i = 0; i < 3; ++i) {
+        MeshRenderer* wall = box("wall", {static_cast<float>(i) + 1, 1.6f, 6}, colours[i]); // one 8 m region
+        wall->isStatic = true;
+    }
+    box("crate", {0, 1.6f, 3});
+    box("key", {0.3f, 1.2f, 2})->gameObject().transform().setLocalScale({0.2f, 0.05f, 0.1f});
+
+    const ViewPass* p = cameraPass(frame(), camera);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->opaque.size(), 5u) << "three walls of their own materials, the crate and the key";
+    ASSERT_EQ(p->depth.size(), 2u) << "the walls as one occluder, then the crate";
+    auto crate = std::find_if(p->depth.begin(), p->depth.end(), [](const DrawItem& d) { return d.source; });
+    ASSERT_NE(crate, p->depth.end());
+    EXPECT_EQ(crate->source->name(), "crate");
+    EXPECT_EQ(crate, p->depth.begin()) << "front to back: the crate is nearer than the walls";
+    for (const DrawItem& d : p->opaque)
+        EXPECT_EQ(d.writesDepthWhenShaded, d.source && d.source->name() == "key") << (d.source ? d.source->name() : "<batch>");
+}
+
 TEST_F(RenderSystemTest, AMirrorInViewGetsAReflectedPassDrawnBeforeTheCamera) {
     GameObject* mirrorObject = world.createGameObject("Mirror");
     mirrorObject->transform().setPosition({0, 1.6f, 4});

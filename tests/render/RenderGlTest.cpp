@@ -2,6 +2,7 @@
 // scene, with the frame written to PNG alongside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/Statics.hpp"
@@ -126,6 +127,45 @@ TEST_F(RenderGlTest, TheMirrorShowsTheRoomBehindThePlayer) {
     auto [wx, wy] = pixelOf(*camera, {-1.5f, 1.8f, 3.95f});
     Color wall = image.average(wx, wy, 4);
     EXPECT_LT(wall.g, wall.r + 0.05f) << wall;
+}
+
+TEST_F(RenderGlTest, ASmallThingInFrontOfALargeOneShowsWhicheverIsDrawnFirst) {
+    world->find("Interface")->setActive(false);
+    // A key-sized box (writing its own depth as it is shaded) before a crate (in the depth pass), in both
+    // material orders: the key shows where it is, the crate around it.
+    Vector3 eye = camera->transform().position(), ahead = camera->transform().forward();
+    auto thing = [&](const char* name, float distance, Vector3 scale, Color color) {
+        GameObject* go = world->createGameObject(name);
+        go->transform().setPosition(eye + ahead * distance);
+        go->transform().setRotation(camera->transform().rotation());
+        go->transform().setLocalScale(scale);
+        auto* r = go->addComponent<MeshRenderer>();
+        r->material.color = color;
+        r->material.unlit = true;
+        return r;
+    };
+    MeshRenderer* key = thing("key", 1.0f, {0.1f, 0.1f, 0.1f}, Color(1, 0, 1));
+    MeshRenderer* crate = thing("crate", 2.0f, {1.5f, 1.5f, 0.2f}, Color(0, 1, 0));
+    bool keyFirst[2] = {false, false};
+    for (float shade : {1.0f, 0.95f, 0.9f, 0.85f, 0.8f, 0.75f}) {
+        key->material.color = Color(shade, 0, shade); // the materials' sort puts one or the other first
+        crate->material.color = Color(0, 1.75f - shade, 0);
+        Picture image = shoot("demo-key-before-crate");
+        for (const ViewPass& pass : render->lastFrame().passes) {
+            auto at = [&](const MeshRenderer* r) {
+                return std::find_if(pass.opaque.begin(), pass.opaque.end(), [&](const DrawItem& d) { return d.source == r; });
+            };
+            if (pass.kind == PassKind::Camera && at(key) != pass.opaque.end()) keyFirst[at(key) < at(crate) ? 1 : 0] = true;
+        }
+        auto [kx, ky] = pixelOf(*camera, eye + ahead * 1.0f);
+        Color k = image.average(kx, ky, 1);
+        EXPECT_GT(k.r, 0.6f) << k;
+        EXPECT_LT(k.g, 0.2f) << k;
+        auto [cx, cy] = pixelOf(*camera, eye + ahead * 2.0f + camera->transform().right() * 0.5f);
+        Color c = image.average(cx, cy, 1);
+        EXPECT_GT(c.g, 0.6f) << c;
+    }
+    EXPECT_TRUE(keyFirst[0] && keyFirst[1]) << "both orders were drawn";
 }
 
 TEST_F(RenderGlTest, TheColourEffectTurnsTheFrameGrey) {

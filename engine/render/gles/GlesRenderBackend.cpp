@@ -338,7 +338,8 @@ void GlesRenderBackend::drawPass(const ViewPass& pass, double time) {
     glFrontFace(pass.flipWinding ? GL_CCW : GL_CW);
     glDisable(GL_BLEND);
     drawDepth(pass);
-    // Opaque surfaces shade only where they are the nearest: the depth is already laid down.
+    // Opaque surfaces shade only where they are the nearest: the depth is already laid down (draws too small
+    // to be in the depth list write their own as they shade).
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     ++passSerial_;
@@ -380,7 +381,7 @@ void GlesRenderBackend::drawDepth(const ViewPass& pass) {
     glUniform4f(p.uniform("uClipPlane"), pass.clipPlane.x, pass.clipPlane.y, pass.clipPlane.z, pass.clipPlane.w);
     GLint model = p.uniform("uModel");
     bool culling = true;
-    for (const DrawItem& item : pass.opaque) {
+    for (const DrawItem& item : pass.depth) {
         if (!item.mesh || item.mesh->indices.empty()) continue;
         if (item.material->doubleSided == culling) {
             culling = !item.material->doubleSided;
@@ -492,8 +493,13 @@ void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const View
     SurfaceProgram* current = nullptr;
     int culling = -1;
     GLuint bound = 0;
+    bool writingDepth = false;
     for (const DrawItem& item : items) {
         if (!item.mesh || item.mesh->indices.empty()) continue;
+        if (item.writesDepthWhenShaded != writingDepth) {
+            writingDepth = item.writesDepthWhenShaded;
+            glDepthMask(writingDepth ? GL_TRUE : GL_FALSE);
+        }
         GLuint texture = white_;
         int mode = 0;
         if (!item.texture.empty() && item.texture != currentTarget) {
@@ -541,6 +547,7 @@ void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const View
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     }
+    if (writingDepth) glDepthMask(GL_FALSE);
 }
 
 void GlesRenderBackend::composite(const ViewPass& pass, const Target& scene, double time) {
