@@ -1,7 +1,9 @@
 // What a house frame costs the GPU, in the one unit that holds across machines and loads: full-screen
 // passes. In one process, at one resolution, it draws (a) one full-screen textured pass and (b) the house
 // frame seen from each of a fixed set of viewpoints in both worlds, each many times, alternating the two so
-// a change of load hits both alike, and prints b/a with the frame's passes, draw calls and triangles.
+// a change of load hits both alike, and prints b/a with the frame's passes, draw calls and triangles; and
+// b against (c) the same full-screen pass with one square root, the least a shaded pixel costs (see
+// shadedFullScreenFragment).
 // The frame is the real one: the scene's lights, fog, mirrors, post effects and the interface on top.
 //
 //   fill_cost_bench [--size WxH] [--rounds N] [--draws N] [--scale S]
@@ -69,6 +71,17 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
 )";
 
+// The same pass with one square root on the way out. llvmpipe draws the plain copy above on a fixed-point
+// fast path that no shader doing arithmetic can take (the square root alone makes the pass about twice
+// as dear there), so this second unit says what a frame costs against the least a shaded pixel costs.
+const char* const shadedFullScreenFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() { fragColor = vec4(sqrt(texture(uPicture, vUv).rgb), 1.0); }
+)";
+
 const char* const fullScreenVertex = R"(#version 300 es
 out vec2 vUv;
 void main() {
@@ -80,8 +93,8 @@ void main() {
 
 class FullScreenPass {
 public:
-    bool init(int width, int height, std::string* error) {
-        if (!program_.build("full-screen pass", fullScreenVertex, fullScreenFragment, error)) return false;
+    bool init(int width, int height, const char* fragment, std::string* error) {
+        if (!program_.build("full-screen pass", fullScreenVertex, fragment, error)) return false;
         glGenVertexArrays(1, &vao_);
         glGenTextures(1, &texture_);
         glBindTexture(GL_TEXTURE_2D, texture_);
@@ -164,7 +177,7 @@ double millisecondsSince(Clock::time_point start) {
 }
 
 struct Sample {
-    double houseMs = 0, passMs = 0, buildMs = 0;
+    double houseMs = 0, passMs = 0, shadedPassMs = 0, buildMs = 0;
     int draws = 0;
 };
 
@@ -187,18 +200,19 @@ int run(const Options& o) {
         std::fprintf(stderr, "fill_cost_bench: no GL ES 3 context: %s\n", error.c_str());
         return 1;
     }
-    FullScreenPass pass;
-    if (!pass.init(o.width, o.height, &error)) {
+    FullScreenPass pass, shadedPass;
+    if (!pass.init(o.width, o.height, fullScreenFragment, &error) ||
+        !shadedPass.init(o.width, o.height, shadedFullScreenFragment, &error)) {
         std::fprintf(stderr, "fill_cost_bench: %s\n", error.c_str());
         return 1;
     }
     std::printf("renderer %s, %dx%d, 3D view at %.2f, %d rounds of %d draws each\n", context->renderer().c_str(),
                 o.width, o.height, static_cast<double>(o.scale), o.rounds, o.draws);
-    std::printf("%-8s %-30s %6s %6s %9s %8s %9s %8s\n", "world", "viewpoint", "passes", "draws", "triangles",
-                "build ms", "frame ms", "passes=");
+    std::printf("%-8s %-30s %6s %6s %9s %8s %9s %8s %8s\n", "world", "viewpoint", "passes", "draws", "triangles",
+                "build ms", "frame ms", "passes=", "shaded=");
 
     setUpGameForBench();
-    double worst = 0, passMs = 0, passes = 0;
+    double worst = 0, worstShaded = 0, passMs = 0, shadedPassMs = 0, passes = 0;
     for (int scene : {2, 3}) {
         auto backend = engine::GlesRenderBackend::create(&error);
         if (!backend) {
@@ -230,6 +244,10 @@ int run(const Options& o) {
                 context->finish();
                 s.passMs += millisecondsSince(start);
                 start = Clock::now();
+                for (int i = 0; i < o.draws; ++i) shadedPass.draw(context->framebuffer(), o.width, o.height);
+                context->finish();
+                s.shadedPassMs += millisecondsSince(start);
+                start = Clock::now();
                 for (int i = 0; i < o.draws; ++i) render.buildFrame();
                 s.buildMs += millisecondsSince(start);
                 start = Clock::now();
@@ -239,17 +257,21 @@ int run(const Options& o) {
             }
             const engine::RenderStats& stats = render.lastFrame().stats;
             const double n = o.rounds * o.draws;
-            double ratio = s.houseMs / s.passMs;
+            double ratio = s.houseMs / s.passMs, shadedRatio = s.houseMs / s.shadedPassMs;
             worst = std::max(worst, ratio);
+            worstShaded = std::max(worstShaded, shadedRatio);
             passMs += s.passMs;
+            shadedPassMs += s.shadedPassMs;
             passes += n;
-            std::printf("%-8s %-30s %6d %6d %9d %8.2f %9.2f %8.2f\n", scene == 2 ? "real" : "mirror", v.name,
+            std::printf("%-8s %-30s %6d %6d %9d %8.2f %9.2f %8.2f %8.2f\n", scene == 2 ? "real" : "mirror", v.name,
                         stats.passes, gles->lastDrawCalls(), stats.triangles, s.buildMs / n,
-                        (s.buildMs + s.houseMs) / n, ratio);
+                        (s.buildMs + s.houseMs) / n, ratio, shadedRatio);
         }
     }
     std::printf("one full-screen pass %.3f ms; the dearest viewpoint costs %.2f full-screen passes\n", passMs / passes,
                 worst);
+    std::printf("one shaded full-screen pass %.3f ms; the dearest viewpoint costs %.2f of them\n",
+                shadedPassMs / passes, worstShaded);
     engine::Statics::resetAll();
     return 0;
 }
