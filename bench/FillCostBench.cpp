@@ -51,7 +51,8 @@ struct Viewpoint {
     float yaw, pitch;
 };
 
-// Standing height, looking level or a little down, in every room and at the mirrors.
+// Standing height, looking level or a little down, in every room and at the mirrors; in the real world's
+// coordinates (flipped for the mirror world).
 const Viewpoint viewpoints[] = {
     {"hall, start", {-2.0f, 1.6f, 2.0f}, 270.0f, 5.0f},
     {"hall, lengthwise", {-2.0f, 1.6f, 0.6f}, 0.0f, 5.0f},
@@ -234,7 +235,10 @@ int run(const Options& o) {
             return 1;
         }
         for (const Viewpoint& v : viewpoints) {
-            camera->transform().setPositionAndRotation(v.eye, engine::Quaternion::euler(v.pitch, v.yaw, 0));
+            // The mirror world is the house flipped x -> -x: the same viewpoint there is flipped with it.
+            const bool flipped = scene == 3;
+            const engine::Vector3 eye{flipped ? -v.eye.x : v.eye.x, v.eye.y, v.eye.z};
+            camera->transform().setPositionAndRotation(eye, engine::Quaternion::euler(v.pitch, flipped ? -v.yaw : v.yaw, 0));
             render.render(); // shaders, uploads and targets settle before timing
             context->finish();
             Sample s;
