@@ -470,6 +470,15 @@ describe('the clock puzzle by touch on a phone', () => {
     await page.waitForTimeout(ms);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await waitFrames(2);
+    // On a loaded machine the release can land frames late and the player slows down over a few frames:
+    // the next look starts only once the player stands still, or it aims from where the player was.
+    let last = await pose('Player');
+    for (let i = 0; i < 30; ++i) {
+      await waitFrames(2);
+      const now = await pose('Player');
+      if (Math.hypot(now[0] - last[0], now[2] - last[2]) < 0.002) return;
+      last = now;
+    }
   }
 
   // Walks towards an object, turning on the way, until the player is within `reach` metres of it (in the
