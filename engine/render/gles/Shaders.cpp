@@ -88,8 +88,8 @@ uniform vec2 uGrainOffset;
 uniform float uFade;
 uniform vec3 uFadeColor;
 
-// White noise in 0..1 from a pixel and the frame's offset: a few integer multiplies, cheaper than
-// float hashing where every pixel of the view pays for it.
+// Noise in 0..1 from a pixel and the frame's offset. Its spread leans bright, and the house's darkness was
+// tuned with it (tests/look): an unbiased hash makes every view darker.
 float grainHash(vec2 p) {
     p = fract(p * vec2(443.897, 441.423));
     p += dot(p, p.yx + 19.19);
