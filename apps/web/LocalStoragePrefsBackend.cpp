@@ -24,9 +24,18 @@ EM_JS(char*, vitrakStorageGet, (const char* key), {
     }
 });
 
+// Every write is reported on window.vitrakSaves (see docs/web-store.md): a write is complete once setItem
+// has returned.
 EM_JS(int, vitrakStorageSet, (const char* key, const char* value), {
+    const saves = window.vitrakSaves || (window.vitrakSaves = { started: 0, done: 0, recent: [] });
+    const entry = { seq: ++saves.started, key: UTF8ToString(key), text: UTF8ToString(value),
+                    startMs: performance.now(), doneMs: null };
+    saves.recent.push(entry);
+    if (saves.recent.length > 64) saves.recent.shift();
     try {
-        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        window.localStorage.setItem(entry.key, entry.text);
+        entry.doneMs = performance.now();
+        saves.done = entry.seq;
         return 1;
     } catch (e) {
         return 0;
@@ -48,12 +57,19 @@ EM_JS(void, vitrakStorageRemove, (const char* key), {
     }
 });
 
+// What the store held when the game started, for the kill bench: window.vitrakSaves.loaded.
+EM_JS(void, vitrakStorageReportLoaded, (const char* text), {
+    const saves = window.vitrakSaves || (window.vitrakSaves = { started: 0, done: 0, recent: [] });
+    saves.loaded = text ? UTF8ToString(text) : null;
+});
+
 } // namespace
 
 namespace web {
 
 engine::PrefsMap LocalStoragePrefsBackend::load() {
     char* text = vitrakStorageGet(key_.c_str());
+    vitrakStorageReportLoaded(text);
     if (!text) return {};
     engine::PrefsDecodeResult result = engine::decodePrefs(text);
     switch (result.status) {
