@@ -106,20 +106,21 @@ export function decodes(text) {
   }
 }
 
-// What a reopen found, against the saves of the run before the kill. `log` holds that run's saves,
-// `before` the document it had started from, `killedAt` the page's clock at the kill.
+// What a reopen found, against the saves of the run before the kill. `log` holds that run's saves as
+// the page had reported them at the kill, `before` the document the run had started from, `killedAt` the
+// page's clock at the kill. The page reports its saves in order, so a readable document that is neither
+// a reported save nor `before` is one that started after the last report: newer than every reported one.
 export function judge(found, { log, before, killedAt }) {
   const saves = [...log.values()].sort((a, b) => a.seq - b.seq);
   const completed = saves.filter((s) => s.doneMs !== null && s.doneMs !== undefined);
   const newest = completed.length ? completed[completed.length - 1].seq : 0;
-  if (found !== null && !decodes(found)) return { corrupt: true, lost: [], unknown: false };
+  if (found !== null && !decodes(found)) return { corrupt: true, lost: [], unreported: false };
   const matches = saves.filter((s) => s.text === found).map((s) => s.seq);
+  const unreported = matches.length === 0 && found !== before;
   const matched = matches.length ? Math.max(...matches) : 0;
-  // Neither a save of that run nor the document it started from: something else wrote the store.
-  const unknown = matches.length === 0 && found !== before;
-  if (unknown || matched >= newest) return { corrupt: false, lost: [], unknown };
+  if (unreported || matched >= newest) return { corrupt: false, lost: [], unreported };
   const lost = completed.filter((s) => s.seq > matched).map((s) => ({ seq: s.seq, ageMs: killedAt - s.doneMs }));
-  return { corrupt: false, lost, unknown };
+  return { corrupt: false, lost, unreported };
 }
 
 function call(page, fn, arg) {
@@ -195,7 +196,7 @@ export async function runKills({ site, kills, seed = 1, windowMs = 3000, print =
   const rand = random(seed);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vitrak-kill-'));
   const server = await serveSite(site);
-  const totals = { kills: 0, corrupt: 0, unknown: 0, lostSaves: 0, killsLosing: 0, oldestLostMs: 0, consentAsked: 0,
+  const totals = { kills: 0, killsInFlight: 0, corrupt: 0, unreported: 0, lostSaves: 0, killsLosing: 0, oldestLostMs: 0, consentAsked: 0,
                    started: 0, completed: 0, completionMs: [] };
   const counters = { coins: 0 };
   let previous = null, consentGiven = false;
@@ -210,13 +211,13 @@ export async function runKills({ site, kills, seed = 1, windowMs = 3000, print =
           const verdict = judge(loaded, previous);
           const oldest = verdict.lost.reduce((m, s) => Math.max(m, s.ageMs), 0);
           totals.corrupt += verdict.corrupt ? 1 : 0;
-          totals.unknown += verdict.unknown ? 1 : 0;
+          totals.unreported += verdict.unreported ? 1 : 0;
           totals.lostSaves += verdict.lost.length;
           totals.killsLosing += verdict.lost.length ? 1 : 0;
           totals.oldestLostMs = Math.max(totals.oldestLostMs, oldest);
           if (asked && consentGiven) ++totals.consentAsked;
           print(`kill ${k}: ${previous.completed}/${previous.started} saves completed, ${verdict.corrupt ? 'CORRUPT' : 'readable'}` +
-                `${verdict.unknown ? ', UNKNOWN document' : ''}, ${verdict.lost.length} lost` +
+                `${verdict.unreported ? ' (a save started after the last report)' : ''}, ${verdict.lost.length} lost` +
                 `${verdict.lost.length ? ` (oldest ${oldest.toFixed(0)} ms old)` : ''}${asked && consentGiven ? ', consent asked again' : ''}`);
         }
         if (k === kills) break;
@@ -224,21 +225,22 @@ export async function runKills({ site, kills, seed = 1, windowMs = 3000, print =
         if (!asked && !loaded) throw new Error('no consent popup on a first visit');
         // Every kill has completed saves to lose: the run's saves so far (the consent) are waited for.
         await chrome.page.waitForFunction(() => window.vitrakSaves.done === window.vitrakSaves.started, null, { timeout: 30000 });
-        // Saves go on in the page until the kill.
-        let stop = false;
-        const playing = playSaves(chrome.page, rand, () => stop, counters).catch((e) => e);
+        // Saves go on in the page until the kill, which comes right after the last report of them.
+        let killed = false;
+        const playing = playSaves(chrome.page, rand, () => killed, counters).catch((e) => (killed ? null : e));
         const collecting = (async () => {
-          while (!stop) { await collectSaves(chrome.page, log); await sleep(100); }
-        })();
+          while (!killed) { await collectSaves(chrome.page, log); await sleep(100); }
+        })().catch(() => {});
         await sleep(rand() * windowMs);
-        stop = true;
-        const failed = await playing;
-        if (failed instanceof Error) throw failed;
-        await collecting;
         const { now } = await collectSaves(chrome.page, log);
+        killed = true;
         await chrome.kill();
+        const failed = await playing;
+        if (failed) throw failed;
+        await collecting;
         const saves = [...log.values()];
         const done = saves.filter((s) => s.doneMs !== null);
+        if (done.length < saves.length) ++totals.killsInFlight;
         totals.kills += 1;
         totals.started += saves.length;
         totals.completed += done.length;
@@ -271,9 +273,9 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
                             path.join(repo, 'build/web/apps/web/site'));
   const t = await runKills({ site, kills: option('--kills', 100), seed: option('--seed', 1),
                              windowMs: option('--window', 3000), print: (line) => console.log(line) });
-  console.log(`kills ${t.kills}, corrupt ${t.corrupt}, lost ${t.lostSaves} of ${t.completed} completed saves ` +
+  console.log(`kills ${t.kills} (${t.killsInFlight} with a save in flight), corrupt ${t.corrupt}, lost ${t.lostSaves} of ${t.completed} completed saves ` +
               `(${t.killsLosing} kills lost some), oldest lost save ${(t.oldestLostMs / 1000).toFixed(2)} s old, ` +
-              `consent asked again ${t.consentAsked}, unknown documents ${t.unknown}`);
+              `consent asked again ${t.consentAsked}; ${t.unreported} reopens found a save started after the last report`);
   console.log(`saves started ${t.started}, completed ${t.completed}; completion median ` +
               `${percentile(t.completionMs, 0.5).toFixed(1)} ms, 99th percentile ${percentile(t.completionMs, 0.99).toFixed(1)} ms`);
 }
