@@ -713,20 +713,24 @@ describe('no dead ends on a phone', () => {
 });
 
 // Where a visit finds its progress: nowhere (a first visit asks for the consent), in an earlier build's
-// localStorage item (moved into IndexedDB), or, in a browser without IndexedDB, in localStorage (said once
-// in the console). Each visit starts with its progress and keeps it in the next save, made in the store
+// localStorage item (moved into IndexedDB), or, where IndexedDB is missing, does not open or is full, in
+// localStorage (said once in the console). Each visit starts with its progress and keeps it in the next save, made in the store
 // the page reports.
 describe('saved progress at start', () => {
   const Progress = { GDPR: { type: 'int', value: 1 }, introScene: { type: 'int', value: 1 },
                      Puzzle: { type: 'int', value: 2 }, Coins: { type: 'int', value: 7 } };
   const Kept = { GDPR: 1, introScene: 1, Puzzle: 2, Coins: 7 };
   const cases = [
-    { name: 'a first visit', seed: null, indexedDb: true, store: 'IndexedDB', consentAsked: true, kept: { GDPR: 1 },
+    { name: 'a first visit', seed: null, indexedDb: 'working', store: 'IndexedDB', consentAsked: true, kept: { GDPR: 1 },
       localItem: false, warning: null },
-    { name: 'an earlier build\'s localStorage item', seed: Progress, indexedDb: true, store: 'IndexedDB',
+    { name: 'an earlier build\'s localStorage item', seed: Progress, indexedDb: 'working', store: 'IndexedDB',
       consentAsked: false, kept: Kept, localItem: false, warning: null },
-    { name: 'a browser without IndexedDB', seed: Progress, indexedDb: false, store: 'localStorage',
+    { name: 'a browser without IndexedDB', seed: Progress, indexedDb: 'missing', store: 'localStorage',
       consentAsked: false, kept: Kept, localItem: true, warning: 'IndexedDB is missing; the preferences are kept in localStorage instead' },
+    { name: 'an IndexedDB that does not open', seed: Progress, indexedDb: 'closed', store: 'localStorage', consentAsked: false,
+      kept: Kept, localItem: true, warning: 'IndexedDB did not open (UnknownError); the preferences are kept in localStorage instead' },
+    { name: 'an IndexedDB that is full', seed: Progress, indexedDb: 'full', store: 'localStorage', consentAsked: false,
+      kept: Kept, localItem: true, warning: 'IndexedDB could not be written (QuotaExceededError); the preferences are kept in localStorage instead' },
   ];
   let server, browser;
 
@@ -744,9 +748,17 @@ describe('saved progress at start', () => {
     test(c.name, async () => {
       const context = await browser.newContext({ viewport: { width: 915, height: 412 }, hasTouch: true, isMobile: true });
       await context.addInitScript(({ seed, indexedDb }) => {
-        if (!indexedDb) {
+        if (indexedDb === 'missing') {
           delete window.indexedDB;
           if (window.indexedDB) Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+        } else if (indexedDb === 'closed') {
+          IDBFactory.prototype.open = function () {
+            const request = {};
+            setTimeout(() => { request.error = new DOMException('refused', 'UnknownError'); request.onerror(); });
+            return request;
+          };
+        } else if (indexedDb === 'full') {
+          IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
         }
         if (!seed || sessionStorage.getItem('seeded')) return;
         sessionStorage.setItem('seeded', '1');
