@@ -196,8 +196,8 @@ export async function runKills({ site, kills, seed = 1, windowMs = 3000, print =
   const rand = random(seed);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vitrak-kill-'));
   const server = await serveSite(site);
-  const totals = { kills: 0, killsInFlight: 0, corrupt: 0, unreported: 0, lostSaves: 0, killsLosing: 0, oldestLostMs: 0, consentAsked: 0,
-                   started: 0, completed: 0, completionMs: [] };
+  const totals = { kills: 0, killsInFlight: 0, corrupt: 0, unreported: 0, lostSaves: 0, killsLosing: 0, oldestLostMs: 0,
+                   consentAsked: 0, started: 0, completed: 0, completionMs: [] };
   const counters = { coins: 0 };
   let previous = null, consentGiven = false;
   try {
