@@ -1,6 +1,7 @@
 // The web front end: the engine in a browser tab, drawing through WebGL2 onto the page's canvas, fed by
-// touches, the mouse and keys, keeping preferences in localStorage and sound on Web Audio through OpenAL.
-// The page (site/index.html) shows the loading bar until the first frame is drawn.
+// touches, the mouse and keys, keeping preferences in IndexedDB (prefs-store.js, read before main runs)
+// and sound on Web Audio through OpenAL. The page (site/index.html) shows the loading bar until the first
+// frame is drawn.
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -12,7 +13,7 @@
 #include <emscripten/html5.h>
 
 #include "DemoViewer.hpp"
-#include "LocalStoragePrefsBackend.hpp"
+#include "BrowserPrefsBackend.hpp"
 #include "WebInput.hpp"
 #include "engine/audio/AudioBackend.hpp"
 #include "engine/core/Log.hpp"
@@ -327,7 +328,7 @@ int startGame() {
     }
     engine::Content::setRoot("/content");
     engine::Application::setPersistentDataPath("/data");
-    engine::Prefs::setBackend(std::make_unique<web::LocalStoragePrefsBackend>());
+    engine::Prefs::setBackend(std::make_unique<web::BrowserPrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
 #if VITRAK_WEB_SCENARIOS

@@ -9,6 +9,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { decodePng } from './png.mjs';
+import { runKills } from './storekill.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.env.VITRAK_WEB_SITE || path.join(here, '../../build/web/apps/web/site'));
@@ -59,6 +60,60 @@ function waitForStateOn(page, state, timeout = 30000) {
     const changes = (window.vitrakTrace || []).filter((l) => l.kind === 'state');
     return changes.length > 0 && changes[changes.length - 1].state === s;
   }, state, { timeout });
+}
+
+// What the page's store holds: { store: 'IndexedDB' or 'localStorage' (as the page reports it), items:
+// { key: text } }, read once every write the page has started is complete.
+async function storedItems(page) {
+  await page.waitForFunction(() => window.vitrakSaves && window.vitrakSaves.done === window.vitrakSaves.started, null,
+                             { timeout: 30000 });
+  return page.evaluate(async () => {
+    const store = window.vitrakSaves.store;
+    if (store === 'localStorage')
+      return { store, items: Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])) };
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('vitrak');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const items = {};
+    await new Promise((resolve, reject) => {
+      const transaction = db.transaction('items', 'readonly');
+      const request = transaction.objectStore('items').openCursor();
+      request.onsuccess = () => { if (request.result) { items[request.result.key] = request.result.value; request.result.continue(); } };
+      transaction.oncomplete = resolve;
+      transaction.onerror = () => reject(transaction.error);
+    });
+    db.close();
+    return { store, items };
+  });
+}
+
+// The stored preferences' values ({ key: value }), or null when there is no prefs item.
+async function storedPrefs(page) {
+  const { items } = await storedItems(page);
+  const text = items['vitrak.prefs'];
+  return text === undefined ? null : Object.fromEntries(Object.entries(JSON.parse(text).values).map(([k, v]) => [k, v.value]));
+}
+
+// Puts items into the site's IndexedDB before the game's page first opens, from another page of the site.
+async function seedIndexedDb(page, origin, items) {
+  await page.goto(`${origin}/icon.svg`);
+  await page.evaluate(async (entries) => {
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('vitrak', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('items');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    await new Promise((resolve, reject) => {
+      const transaction = db.transaction('items', 'readwrite');
+      for (const [key, text] of entries) transaction.objectStore('items').put(text, key);
+      transaction.oncomplete = resolve;
+      transaction.onerror = () => reject(transaction.error);
+    });
+    db.close();
+  }, Object.entries(items));
 }
 
 const types = {
@@ -235,7 +290,9 @@ describe('the game in Chromium by touch', () => {
     const design = (await trace('design')).map((l) => l.name);
     for (const name of ['MainMenu:NewGameButtonTap', 'Gameplay:PauseTap', 'Gameplay:Pause:HomeTap'])
       assert.ok(design.includes(name), `design event ${name} was sent`);
-    assert.equal(await page.evaluate(() => localStorage.length > 0), true, 'the consent is kept in localStorage');
+    const stored = await storedItems(page);
+    assert.equal(stored.store, 'IndexedDB');
+    assert.equal(JSON.parse(stored.items['vitrak.prefs']).values.GDPR.value, 1, 'the consent is kept');
     assert.deepEqual(problems, []);
   });
 });
@@ -336,15 +393,11 @@ describe('a corrupt preferences item and the console', () => {
     server = await serve(site);
     browser = await launchChromium();
     const context = await browser.newContext({ viewport: { width: 915, height: 412 }, hasTouch: true, isMobile: true });
-    // The broken item is in place before the page's first script runs, once.
-    await context.addInitScript((text) => {
-      if (sessionStorage.getItem('seeded')) return;
-      sessionStorage.setItem('seeded', '1');
-      localStorage.setItem('vitrak.prefs', text);
-    }, Broken);
     page = await context.newPage();
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    await seedIndexedDb(page, origin, { 'vitrak.prefs': Broken });
     page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
-    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await page.goto(`${origin}/index.html`);
     await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 30, null, { timeout: 60000 });
   });
 
@@ -354,11 +407,13 @@ describe('a corrupt preferences item and the console', () => {
   });
 
   test('the broken item is kept under another key', async () => {
-    const items = await page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
+    const { store, items } = await storedItems(page);
+    assert.equal(store, 'IndexedDB');
     const aside = Object.keys(items).filter((k) => /^vitrak\.prefs\.corrupt-\d+$/.test(k));
     assert.equal(aside.length, 1, `one copy set aside: ${Object.keys(items)}`);
     assert.equal(items[aside[0]], Broken, 'the copy is the item as it was');
-    assert.ok(messages.some((m) => m.type === 'warning' && m.text.includes(`copied it to "${aside[0]}"`)),
+    assert.notEqual(items['vitrak.prefs'], Broken, 'the broken item is not read again');
+    assert.ok(messages.some((m) => m.type === 'warning' && m.text.includes(`IndexedDB "vitrak.prefs" is not valid JSON; copied it to "${aside[0]}"`)),
               'a warning names where the copy is');
   });
 
@@ -543,8 +598,7 @@ describe('the clock puzzle by touch on a phone', () => {
     const events = (await design()).filter((n) => n.startsWith('Gameplay:Puzzle:'));
     assert.deepEqual(events, ['Gameplay:Puzzle:ClockPuzzle:Start', 'Gameplay:Puzzle:ClockPuzzle:Complete',
                               'Gameplay:Puzzle:ClockPuzzle:Close']);
-    const saved = await page.evaluate(() => JSON.parse(localStorage.getItem('vitrak.prefs')).values.Puzzle.value);
-    assert.equal(saved, 1, 'the saved step is 1');
+    assert.equal((await storedPrefs(page)).Puzzle, 1, 'the saved step is 1');
 
     // The cloth has fallen: through the mirror.
     await walkTo('Mirror', 1.6);
@@ -655,5 +709,107 @@ describe('no dead ends on a phone', () => {
     assert.deepEqual([...small], [], 'controls smaller than a thumb');
     assert.deepEqual(problems, []);
     console.log(`phone screenshots in ${shots}; states: ${(await states()).join(' ')}`);
+  });
+});
+
+// Where a visit finds its progress: nowhere (a first visit asks for the consent), in an earlier build's
+// localStorage item (moved into IndexedDB), or, where IndexedDB is missing, does not open or is full, in
+// localStorage (said once in the console). Each visit starts with its progress and keeps it in the next save, made in the store
+// the page reports.
+describe('saved progress at start', () => {
+  const Progress = { GDPR: { type: 'int', value: 1 }, introScene: { type: 'int', value: 1 },
+                     Puzzle: { type: 'int', value: 2 }, Coins: { type: 'int', value: 7 } };
+  const Kept = { GDPR: 1, introScene: 1, Puzzle: 2, Coins: 7 };
+  const cases = [
+    { name: 'a first visit', seed: null, indexedDb: 'working', store: 'IndexedDB', consentAsked: true, kept: { GDPR: 1 },
+      localItem: false, warning: null },
+    { name: 'an earlier build\'s localStorage item', seed: Progress, indexedDb: 'working', store: 'IndexedDB',
+      consentAsked: false, kept: Kept, localItem: false, warning: null },
+    { name: 'a browser without IndexedDB', seed: Progress, indexedDb: 'missing', store: 'localStorage',
+      consentAsked: false, kept: Kept, localItem: true, warning: 'IndexedDB is missing; the preferences are kept in localStorage instead' },
+    { name: 'an IndexedDB that does not open', seed: Progress, indexedDb: 'closed', store: 'localStorage', consentAsked: false,
+      kept: Kept, localItem: true, warning: 'IndexedDB did not open (UnknownError); the preferences are kept in localStorage instead' },
+    { name: 'an IndexedDB that is full', seed: Progress, indexedDb: 'full', store: 'localStorage', consentAsked: false,
+      kept: Kept, localItem: true, warning: 'IndexedDB could not be written (QuotaExceededError); the preferences are kept in localStorage instead' },
+  ];
+  let server, browser;
+
+  before(async () => {
+    server = await serve(site);
+    browser = await launchChromium();
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+
+  for (const c of cases) {
+    test(c.name, async () => {
+      const context = await browser.newContext({ viewport: { width: 915, height: 412 }, hasTouch: true, isMobile: true });
+      await context.addInitScript(({ seed, indexedDb }) => {
+        if (indexedDb === 'missing') {
+          delete window.indexedDB;
+          if (window.indexedDB) Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+        } else if (indexedDb === 'closed') {
+          IDBFactory.prototype.open = function () {
+            const request = {};
+            setTimeout(() => { request.error = new DOMException('refused', 'UnknownError'); request.onerror(); });
+            return request;
+          };
+        } else if (indexedDb === 'full') {
+          IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
+        }
+        if (!seed || sessionStorage.getItem('seeded')) return;
+        sessionStorage.setItem('seeded', '1');
+        localStorage.setItem('vitrak.prefs', JSON.stringify({ version: 1, values: seed }));
+      }, { seed: c.seed, indexedDb: c.indexedDb });
+      const page = await context.newPage();
+      const messages = [];
+      page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
+      page.on('pageerror', (e) => messages.push({ type: 'error', text: e.message }));
+      await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+      await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: 60000 });
+
+      // The consent popup, or straight on to the main menu.
+      const menuOrConsent = await page.waitForFunction(() => {
+        if ((window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu')) return 'menu';
+        return Module.ccall('vitrak_button_at', 'string', ['string'], ['AcceptButton']) ? 'consent' : '';
+      }, null, { timeout: 30000 });
+      assert.equal(await menuOrConsent.jsonValue(), c.consentAsked ? 'consent' : 'menu', 'the consent is asked only when not given');
+      if (c.consentAsked) {
+        await tapButtonOn(page, 'AcceptButton');
+        await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu'), null, { timeout: 30000 });
+      }
+      await tapButtonOn(page, 'Settings');
+      await waitForStateOn(page, 'SETTINGS');
+      await tapButtonOn(page, 'SoundButton');
+      await page.waitForFunction(() => window.vitrakSaves.recent.some((s) => s.text && s.text.includes('"Sound"')), null, { timeout: 30000 });
+
+      const { store, items } = await storedItems(page);
+      assert.equal(store, c.store);
+      const values = await storedPrefs(page);
+      for (const [key, value] of Object.entries(c.kept)) assert.equal(values[key], value, `${key} is kept`);
+      assert.ok('Sound' in values, 'the save after the start is in the store');
+      assert.equal(await page.evaluate(() => localStorage.getItem('vitrak.prefs') !== null), c.localItem,
+                   c.localItem ? 'localStorage keeps the item' : 'no item is left in localStorage');
+      const said = messages.filter((m) => m.text.includes('IndexedDB')).map((m) => m.text);
+      assert.deepEqual(said, c.warning ? [c.warning] : [], 'what the console says about the store');
+      assert.deepEqual(messages.filter((m) => m.type === 'error'), []);
+      assert.ok(items['vitrak.prefs'], 'the prefs item is stored');
+      await context.close();
+    });
+  }
+});
+
+// Saves that had completed survive the browser being killed while the game saves: a few kills of the whole
+// browser, reopened on the same profile (bench/web_store_kill.sh runs a hundred and prints the figures).
+describe('saves and a killed browser', () => {
+  test('no reopen finds its progress corrupt or older than the last completed save', async () => {
+    const t = await runKills({ site, kills: 3, seed: 5, print: (line) => console.log(line) });
+    assert.equal(t.kills, 3);
+    assert.ok(t.completed > 0, 'saves had completed before the kills');
+    assert.deepEqual({ corrupt: t.corrupt, lost: t.lostSaves, consentAsked: t.consentAsked },
+                     { corrupt: 0, lost: 0, consentAsked: 0 });
   });
 });
