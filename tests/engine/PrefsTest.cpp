@@ -16,6 +16,7 @@
 #include <limits>
 #include <new>
 #include <signal.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -51,7 +52,9 @@ private:
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {
@@ -431,6 +434,7 @@ TEST_F(PrefsFileTest, KillDuringWritesLeavesAConsistentFile) {
         std::vector<int> values;
         for (const auto& key : keys)
             values.push_back(Prefs::getInt(key, -1));
+        ASSERT_FALSE(values.empty());
         EXPECT_GE(values.front(), 0);
         EXPECT_LE(values.front(), attempted);
         for (std::size_t i = 1; i < values.size(); ++i) {
