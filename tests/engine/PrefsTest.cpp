@@ -409,14 +409,16 @@ TEST_F(PrefsFileTest, KillDuringWritesLeavesAConsistentFile) {
         ASSERT_GE(child, 0);
         if (child == 0) runWriter(path, keys, progress);
 
-        // Start the clock once the file certainly exists, so every run has something to check.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (progress->completedRounds.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        // Start the clock once the file certainly exists, so every run has something to check, however long
+        // a loaded machine takes the writer to get there; it writes until it is killed.
+        int status = 0;
+        bool exited = false;
+        while (progress->completedRounds.load() == 0 && !(exited = ::waitpid(child, &status, WNOHANG) == child))
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ASSERT_FALSE(exited) << "writer exited by itself before a round: " << status;
         const auto delay = std::chrono::milliseconds(5 + (iteration * 17) % 46);
         std::this_thread::sleep_for(delay);
         ::kill(child, SIGKILL);
-        int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "writer exited by itself: " << status;
