@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
     try {
         if (!o.scenario.empty()) {
             engine::ScenarioRunner runner(*world, o.step);
-            // As a phone kills an application: the game ends with its World, and the next launch finds
+            // As a phone kills an application: the runner has killed the World, and the next launch finds
             // only what the data folder holds.
             runner.setRelauncher([&]() -> engine::World& {
                 world.reset();

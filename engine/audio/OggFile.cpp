@@ -8,6 +8,7 @@
 
 #define STB_VORBIS_NO_STDIO
 #define STB_VORBIS_NO_PUSHDATA_API
+// Debian's stb_vorbis is compiled here from its header; its own code is not held to our warnings.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wold-style-cast"
@@ -23,7 +24,9 @@
 #pragma GCC diagnostic ignored "-Wconversion"
 #pragma GCC diagnostic ignored "-Wsign-conversion"
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
+#if !defined(__clang__) // a GCC-only warning: clang warns that it knows no such group
 #pragma GCC diagnostic ignored "-Wuseless-cast"
+#endif
 #endif
 #include <stb_vorbis.h>
 #if defined(__GNUC__)

@@ -347,7 +347,10 @@ void ScenarioRunner::registerBuiltins() {
 void ScenarioRunner::relaunch() {
     if (!relauncher_) fail("this front end cannot relaunch the game");
     Trace::emit("relaunch");
+    // As a phone kills an application: nothing of the game runs on the way out.
+    world_->kill();
     world_ = &relauncher_();
+    for (const auto& apply : keptAcrossRelaunch_) apply();
     runLaunchHooks();
     loadScene(*this, "0");
 }

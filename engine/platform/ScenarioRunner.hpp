@@ -59,13 +59,18 @@ public:
     [[noreturn]] void fail(const std::string& message) const;
     const std::string& where() const { return where_; }
 
-    // How the front end ends its game as a phone kills an application and starts it again with the same
-    // data folder: the old World goes, the process-wide state returns to its launch defaults (Statics),
-    // the platform is set up as at launch, and the new World is returned. Without one, `relaunch` fails.
+    // How the front end starts its game again as a phone does after killing it, with the same data
+    // folder: the runner has killed the old World (World::kill); the front end frees it, returns the
+    // process-wide state to its launch defaults (Statics), sets the platform up as at launch and returns
+    // the new World. Without one, `relaunch` fails.
     using Relauncher = std::function<World&()>;
     void setRelauncher(Relauncher relauncher) { relauncher_ = std::move(relauncher); }
-    // Relaunches and loads the first scene, running the frame that switches to it.
+    // Kills the game, relaunches it and loads the first scene, running the frame that switches to it.
     void relaunch();
+    // What a command changed of the world the game runs in rather than of the game (a settings override,
+    // as a front end's --set is): a kill does not undo it, so `apply` runs again after every relaunch,
+    // before the launch hooks and the first scene.
+    void keepAcrossRelaunch(std::function<void()> apply) { keptAcrossRelaunch_.push_back(std::move(apply)); }
     // Every log line since the runner started.
     const LogCapture& log() const { return log_; }
 
@@ -97,6 +102,7 @@ private:
 
     World* world_;
     Relauncher relauncher_;
+    std::vector<std::function<void()>> keptAcrossRelaunch_;
     float frameStep_;
     std::string where_;
     LogCapture log_;

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
+// stb checks its allocations only with this assertion, so without it (NDEBUG) a failed one goes on to
+// write through a null buffer. It stops the program in every build, and the optimiser sees that.
+#define STBIW_ASSERT(x) ((x) ? static_cast<void>(0) : std::abort())
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

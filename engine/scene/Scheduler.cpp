@@ -80,6 +80,17 @@ void Scheduler::forget(Component& owner) {
     if (resumeDepth_ == 0) sweep();
 }
 
+void Scheduler::clear() {
+    invocations_.clear();
+    // Destroying a frame runs its locals' destructors, which may stop or start routines: take them out first.
+    while (!routines_.empty()) {
+        std::vector<Entry> all = std::move(routines_);
+        routines_.clear();
+        for (Entry& e : all)
+            if (e.handle) e.handle.destroy();
+    }
+}
+
 void Scheduler::resume(size_t index) {
     Routine::Handle h = routines_[index].handle;
     ++resumeDepth_;

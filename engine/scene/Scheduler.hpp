@@ -32,6 +32,8 @@ public:
     void runEndOfFrame();
     // The owner is going away: its invocations and routines end now.
     void forget(Component& owner);
+    // Every invocation and routine ends now, without a word to their owners (a killed World).
+    void clear();
 
     std::size_t pendingInvocations() const { return invocations_.size(); }
     std::size_t runningRoutines() const { return routines_.size(); }

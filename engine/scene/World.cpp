@@ -323,6 +323,27 @@ void World::compactLists() {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->dead_; });
 }
 
+void World::kill() {
+    // Routines first: their frames may hold pointers into the objects.
+    scheduler_.clear();
+    // Systems before objects: their destructors let go of the components registered with them.
+    systems_.clear();
+    updateList_.clear();
+    fixedList_.clear();
+    lateList_.clear();
+    pendingStart_.clear();
+    destroyQueue_.clear();
+    timedDestroys_.clear();
+    endOfFrame_.clear();
+    batchObjects_.clear();
+    batchStarts_.clear();
+    for (auto& o : objects_) {
+        o->dead_ = true;
+        for (auto& c : o->components_) c->dead_ = true;
+    }
+    objects_.clear();
+}
+
 void World::flushDestroyed() {
     // Hooks may destroy more; keep going until the queue stays empty (bounded against ping-pong).
     for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {

@@ -101,6 +101,11 @@ public:
     void flushDestroyed();
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
+    // The process is killed: every object, routine and system is freed without a hook (no onDisable,
+    // onDestroy), as a killed application's code never runs again. Process-wide state that points into
+    // the World (static events, singletons) must go back to its launch values after (Statics::resetAll).
+    // The World is empty afterwards.
+    void kill();
 
     // --- systems ---
     template <typename T> T& system();

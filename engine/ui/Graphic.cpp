@@ -20,8 +20,10 @@ void Graphic::awake() {
 }
 
 RectTransform& Graphic::rectTransform() {
-    if (!rect_) rect_ = &requireRectTransform(*this);
-    return *rect_.get();
+    if (RectTransform* rt = rect_.get()) return *rt;
+    RectTransform& rt = requireRectTransform(*this);
+    rect_ = &rt;
+    return rt;
 }
 
 const RectTransform& Graphic::rectTransform() const {

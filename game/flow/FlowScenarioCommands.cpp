@@ -200,6 +200,7 @@ void registerCommands() {
     ScenarioRunner::addCommand("setting", {"POINTER=VALUE — overrides a value of the settings file", 1, 1,
                                            [](ScenarioRunner& r, const Args& a) {
                                                if (!GameSettings::setFromText(a[0])) r.fail("bad setting \"" + a[0] + "\"");
+                                               r.keepAcrossRelaunch([assignment = a[0]] { GameSettings::setFromText(assignment); });
                                            }});
     ScenarioRunner::addCommand("await-scene",
                                {"PATH [SECONDS] — runs frames until that scene is active (an asynchronous load has "

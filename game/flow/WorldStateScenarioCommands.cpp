@@ -117,7 +117,10 @@ void expectList(ScenarioRunner& r, const std::string& field, const std::vector<T
     for (std::size_t i = 0; ok && i < wanted; ++i) ok = match(r, list[i], words[i]);
     if (ok) return;
     std::string actual;
-    for (const T& record : list) actual += (actual.empty() ? "" : " ") + shown(record);
+    for (const T& record : list) {
+        if (!actual.empty()) actual += ' ';
+        actual += shown(record);
+    }
     r.fail(field + " is " + (actual.empty() ? "none" : actual));
 }
 

@@ -66,8 +66,13 @@ void setKnob(ScenarioRunner& r, const std::string& word, const std::string& valu
         sdk::ads::AdViewer viewer;
         if (!sdk::ads::parseViewer(value, viewer)) r.fail("unknown viewer \"" + value + "\" (watch, close-early, person)");
     }
-    if (!GameSettings::setFromText(adSettingPointer(key) + "=" + value)) r.fail("bad value \"" + value + "\" for " + key);
+    const std::string assignment = adSettingPointer(key) + "=" + value;
+    if (!GameSettings::setFromText(assignment)) r.fail("bad value \"" + value + "\" for " + key);
     sdk::ads::AdNetwork::configure(adNetworkSettings());
+    r.keepAcrossRelaunch([assignment] {
+        GameSettings::setFromText(assignment);
+        sdk::ads::AdNetwork::configure(adNetworkSettings());
+    });
 }
 
 void placeManager(ScenarioRunner& r) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/World.hpp"
 
 using namespace engine;
@@ -24,6 +26,17 @@ public:
     }
     void onDisable() override { note("onDisable"); }
     void onDestroy() override { note("onDestroy"); }
+    // Notes each second until stopped; its frame notes when it is destroyed.
+    Routine tick() {
+        struct Farewell {
+            Recorder& r;
+            ~Farewell() { r.note("routine gone"); }
+        } farewell{*this};
+        while (true) {
+            co_await wait(1.0f);
+            note("tick");
+        }
+    }
 
 private:
     void note(const char* hook) { journal.push_back(label + "." + hook); }
@@ -216,4 +229,29 @@ TEST_F(LifecycleTest, NestedBatchAbortFreesOnlyItsOwnObjects) {
     EXPECT_EQ(world.find("gone-too"), nullptr);
     EXPECT_NE(world.find("outer"), nullptr);
     EXPECT_FALSE(world.inBatch());
+}
+
+TEST_F(LifecycleTest, AKilledWorldFreesEverythingWithoutAHook) {
+    auto killed = std::make_unique<World>();
+    GameObject* parent = killed->createGameObject("p");
+    GameObject* child = killed->createGameObject("c", &parent->transform());
+    Ref<Recorder> p(addRecorder(parent, "p"));
+    Ref<Recorder> c(addRecorder(child, "c"));
+    // Registered with the physics system, which must let go of them before they are freed.
+    child->addComponent<BoxCollider>();
+    child->addComponent<Rigidbody>();
+    p->startCoroutine(p->tick());
+    killed->destroy(child, 5.0f);
+    killed->step(1.0f / 60);
+    take();
+
+    killed->kill();
+    EXPECT_EQ(take(), (std::vector<std::string>{"p.routine gone"})) << "no onDisable, no onDestroy";
+    EXPECT_FALSE(p);
+    EXPECT_FALSE(c);
+    EXPECT_EQ(killed->objectCount(), 0u);
+    EXPECT_EQ(killed->scheduler().runningRoutines(), 0u);
+    killed->stepSeconds(6.0f);
+    killed.reset();
+    EXPECT_TRUE(take().empty()) << "the timed destroy went with the World, and the World's end runs nothing";
 }

@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/World.hpp"
+#include "tests/Need.hpp"
 
 using namespace engine;
 
@@ -432,5 +433,5 @@ TEST(PhysicsTypes, SceneFilesNameTheFieldsAsTheEditorDoes) {
     auto* box = world.find("BoxCollider")->getComponent<BoxCollider>();
     EXPECT_EQ(box->size(), (Vector3{2, 3, 4}));
     EXPECT_EQ(box->material().bounciness, 0.5f);
-    EXPECT_TRUE(world.find("Rigidbody")->getComponent<Rigidbody>()->isKinematic());
+    EXPECT_TRUE(need(need(world.find("Rigidbody")).getComponent<Rigidbody>()).isKinematic());
 }

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/World.hpp"
+#include "tests/Need.hpp"
 
 using namespace engine;
 
@@ -218,7 +219,7 @@ TEST_F(PhysicsTriggerTest, CallbacksMayDestroyWhatTheyAreToldAboutAtOnce) {
     after->also = [&](const char*, Collider&) { ++afterCalls; };
     item({0, 1, 0}, true);
     item({1, 1, 0}, true)->setName("other");
-    room->getComponent<Listener>()->also = [&](const char* call, Collider& other) {
+    need(room->getComponent<Listener>()).also = [&](const char* call, Collider& other) {
         if (std::string(call) == "Enter") world.destroyImmediate(&other.gameObject());
     };
     steps(3);
@@ -231,8 +232,8 @@ TEST_F(PhysicsTriggerTest, CallbacksMayDestroyWhatTheyAreToldAboutAtOnce) {
     auto* second = visitor->addComponent<Listener>();
     int secondCalls = 0;
     second->also = [&](const char*, Collider&) { ++secondCalls; };
-    room->getComponent<Listener>()->also = nullptr;
-    visitor->getComponent<Listener>()->also = [&](const char*, Collider&) { visitor->setActive(false); };
+    need(room->getComponent<Listener>()).also = nullptr;
+    need(visitor->getComponent<Listener>()).also = [&](const char*, Collider&) { visitor->setActive(false); };
     steps(2);
     EXPECT_FALSE(visitor->activeInHierarchy());
     EXPECT_EQ(secondCalls, 0);

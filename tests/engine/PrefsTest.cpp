@@ -16,6 +16,7 @@
 #include <limits>
 #include <new>
 #include <signal.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -51,7 +52,9 @@ private:
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {
@@ -406,14 +409,16 @@ TEST_F(PrefsFileTest, KillDuringWritesLeavesAConsistentFile) {
         ASSERT_GE(child, 0);
         if (child == 0) runWriter(path, keys, progress);
 
-        // Start the clock once the file certainly exists, so every run has something to check.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (progress->completedRounds.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        // Start the clock once the file certainly exists, so every run has something to check, however long
+        // a loaded machine takes the writer to get there; it writes until it is killed.
+        int status = 0;
+        bool exited = false;
+        while (progress->completedRounds.load() == 0 && !(exited = ::waitpid(child, &status, WNOHANG) == child))
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ASSERT_FALSE(exited) << "writer exited by itself before a round: " << status;
         const auto delay = std::chrono::milliseconds(5 + (iteration * 17) % 46);
         std::this_thread::sleep_for(delay);
         ::kill(child, SIGKILL);
-        int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "writer exited by itself: " << status;
@@ -431,6 +436,7 @@ TEST_F(PrefsFileTest, KillDuringWritesLeavesAConsistentFile) {
         std::vector<int> values;
         for (const auto& key : keys)
             values.push_back(Prefs::getInt(key, -1));
+        ASSERT_FALSE(values.empty());
         EXPECT_GE(values.front(), 0);
         EXPECT_LE(values.front(), attempted);
         for (std::size_t i = 1; i < values.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "engine/data/SceneFormat.hpp"
 #include "engine/scene/World.hpp"
 #include "tests/fuzz/SceneTestTypes.hpp"
+#include "tests/Need.hpp"
 
 using namespace engine;
 using namespace scenetest;
@@ -146,7 +147,7 @@ TEST(ReflectionRoundTrip, EnumsReadByNameOrNumberAndWriteByName) {
     World world;
     auto roots = readText(world, R"({"objects": [{"components": [{"type": "AllFields", "fields": {"mood": 1}}]},
                                                 {"components": [{"type": "AllFields", "fields": {"mood": 7}}]}]})");
-    EXPECT_EQ(roots[0]->getComponent<AllFields>()->mood, Mood::Angry);
+    EXPECT_EQ(need(roots[0]->getComponent<AllFields>()).mood, Mood::Angry);
     nlohmann::json written = writeScene(world, world.activeSceneHandle());
     EXPECT_EQ(written["objects"][0]["components"][0]["fields"]["mood"], "Angry");
     EXPECT_EQ(written["objects"][1]["components"][0]["fields"]["mood"], 7) << "a value with no name stays a number";

@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/World.hpp"
+#include "tests/Need.hpp"
 
 using namespace engine;
 
@@ -272,7 +273,7 @@ TEST_F(RenderSystemTest, LightsNearestFirstAtMostEightAndOneDirectional) {
     auto* env = world.createGameObject("env")->addComponent<RenderEnvironment>();
     env->fog = true;
 
-    const Lighting& l = cameraPass(frame(), camera)->lighting;
+    const Lighting& l = need(cameraPass(frame(), camera)).lighting;
     ASSERT_EQ(l.lights.size(), 8u);
     EXPECT_NEAR(l.lights.front().position.z, 2.0f, 1e-4f);
     EXPECT_NEAR(l.lights.back().position.z, 9.0f, 1e-4f);
@@ -320,7 +321,7 @@ TEST_F(RenderSystemTest, CameraEffectsReachThePassOnlyWhileActive) {
     };
     for (const Step& s : steps) {
         s.change();
-        const PostSettings& p = cameraPass(frame(), camera)->post;
+        const PostSettings& p = need(cameraPass(frame(), camera)).post;
         EXPECT_EQ(p.colorEffect, s.colourOn) << s.name;
         EXPECT_EQ(p.fade > 0, s.fadeOn) << s.name;
         if (p.colorEffect) {
@@ -367,13 +368,13 @@ TEST_F(RenderSystemTest, AColourEffectCarriedToTheViewsAboveShowsOverCamerasWith
             own->setEnabled(c.closeUpOwn == 2);
         }
         const FrameDrawList& f = frame();
-        const PostSettings& p = cameraPass(f, closeUpCam)->post;
+        const PostSettings& p = need(cameraPass(f, closeUpCam)).post;
         EXPECT_EQ(p.colorEffect, c.closeUpShows);
         if (p.colorEffect) {
             EXPECT_EQ(p.colorKind, c.closeUpKind);
             EXPECT_EQ(p.colorTint, c.closeUpKind == 2 ? colour->tint : Color::white()) << "with its tint";
         }
-        EXPECT_FALSE(cameraPass(f, belowCam)->post.colorEffect) << "only the views drawn after it";
+        EXPECT_FALSE(need(cameraPass(f, belowCam)).post.colorEffect) << "only the views drawn after it";
     }
 }
 

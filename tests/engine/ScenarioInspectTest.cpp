@@ -204,7 +204,14 @@ TEST_F(ScenarioInspectTest, NoLogNamesTheLineThatHasTheText) {
 }
 
 namespace {
-int launches = 0;
+std::vector<std::string> launchJournal;
+
+// Notes the tear-down hooks a relaunch must not run.
+class TearDownProbe : public Component {
+public:
+    void onDisable() override { launchJournal.push_back("onDisable"); }
+    void onDestroy() override { launchJournal.push_back("onDestroy"); }
+};
 } // namespace
 
 TEST_F(ScenarioInspectTest, RelaunchRunsOnTheFrontEndsNewWorld) {
@@ -223,21 +230,34 @@ TEST_F(ScenarioInspectTest, RelaunchRunsOnTheFrontEndsNewWorld) {
     std::ofstream(root / "build.json") << R"({"scenes": [{"index": 0, "path": "Scenes/Start"}]})";
     std::ofstream(root / "Scenes/Start.json") << R"({"version": 1, "objects": [{"id": 1, "name": "Fresh"}]})";
 
-    launches = 0;
-    ScenarioRunner::addLaunchHook([] { ++launches; });
+    launchJournal.clear();
+    ScenarioRunner::addLaunchHook([] { launchJournal.push_back("launch hook"); });
+    ScenarioRunner::addCommand("keep", {"WORD — kept across a relaunch", 1, 1, [](ScenarioRunner& r, const ScenarioRunner::Args& a) {
+                                            r.keepAcrossRelaunch([word = a[0]] { launchJournal.push_back("kept " + word); });
+                                        }});
+    Ref<TearDownProbe> probeOfTheKilledGame(world.find("Box")->addComponent<TearDownProbe>());
     std::unique_ptr<World> next;
     ScenarioRunner runner(world);
     runner.setRelauncher([&]() -> World& {
+        launchJournal.push_back("relauncher");
+        next.reset();
         Statics::resetAll();
         Content::setRoot(root.string());
         next = std::make_unique<World>();
         return *next;
     });
     EXPECT_EQ(run("expect missing Fresh\n"), "");
-    EXPECT_NO_THROW(runner.runText("expect active Box\nrelaunch\nexpect scene 0\nexpect active Fresh\nexpect missing Box\n",
+    launchJournal.clear();
+    EXPECT_NO_THROW(runner.runText("expect active Box\nkeep a\nkeep b\nrelaunch\nexpect scene 0\nexpect active Fresh\n"
+                                   "expect missing Box\nrelaunch\n",
                                    "test.scenario"));
     EXPECT_EQ(&runner.world(), next.get());
-    EXPECT_EQ(launches, 3) << "once per script started, and again after the relaunch";
+    // A kill runs nothing of the game; what the script set of the game's surroundings is set again, in
+    // order, after each relaunch and before the launch hooks.
+    EXPECT_EQ(launchJournal, (std::vector<std::string>{"launch hook", "relauncher", "kept a", "kept b", "launch hook",
+                                                       "relauncher", "kept a", "kept b", "launch hook"}));
+    EXPECT_FALSE(probeOfTheKilledGame);
+    EXPECT_EQ(world.objectCount(), 0u);
     next.reset();
     std::filesystem::remove_all(root);
 }

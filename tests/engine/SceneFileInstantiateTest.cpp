@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.hpp"
 #include "tests/fuzz/SceneTestTypes.hpp"
+#include "tests/Need.hpp"
 
 using namespace engine;
 using namespace scenetest;
@@ -47,7 +48,7 @@ TEST_F(SceneFileInstantiate, ReferencesInsideTheCopyMoveToTheCopiesAndOthersStay
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->childCount(), 1u);
     GameObject* copiedEye = child(copy, 0);
-    Door* copiedDoor = copy->getComponent<Door>();
+    Door* copiedDoor = &need(copy->getComponent<Door>());
     auto* copiedAll = copy->getComponent<AllFields>();
     Probe* copiedProbe = copy->getComponent<Probe>();
 

@@ -4,6 +4,7 @@
 #include "engine/data/SceneFormat.hpp"
 #include "engine/scene/World.hpp"
 #include "tests/fuzz/SceneTestTypes.hpp"
+#include "tests/Need.hpp"
 
 using namespace engine;
 using namespace scenetest;
@@ -87,7 +88,7 @@ TEST_F(SceneFileLoad, HooksRunOnlyOnceEverythingIsBuiltAndResolved) {
         {"id": 2, "name": "Second", "components": [{"type": "Probe", "fields": {"peer": {"ref": 1}}}]},
         {"name": "Asleep", "active": false, "components": [{"type": "Probe"}]}]})");
     EXPECT_EQ(Probe::journal, (std::vector<std::string>{"First.awake", "First.onEnable", "Second.awake", "Second.onEnable"}));
-    EXPECT_EQ(world.find("First")->getComponent<Probe>()->peerAtAwake, "Second")
+    EXPECT_EQ(need(need(world.find("First")).getComponent<Probe>()).peerAtAwake, "Second")
         << "a reference to an object later in the file is set before awake";
     world.step(1.0f / 60);
     EXPECT_EQ(Probe::journal.back(), "Second.start");

@@ -186,8 +186,9 @@ TEST_F(SceneManagerTest, AsyncLoadOnAThreadCompletesSomeFramesLater) {
     operation->onCompleted([&] { completedCallback = world.find("SecondThing") != nullptr; });
     EXPECT_FALSE(operation->isDone());
     int frames = 0;
-    // The reading thread's speed is the machine's: wait for it, yielding, within a generous bound.
-    while (!operation->isDone() && frames < 100000) {
+    // The reading thread's speed is the machine's: wait for it, yielding, however long it takes (a load
+    // that never completes runs into the test's time-out).
+    while (!operation->isDone()) {
         EXPECT_EQ(world.find("SecondThing"), nullptr);
         world.step(frame);
         ++frames;

@@ -18,6 +18,7 @@
 #include "engine/ui/UiDriver.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "engine/ui/UiTypes.hpp"
+#include "tests/Need.hpp"
 
 using namespace engine;
 
@@ -128,7 +129,7 @@ TEST_F(UiEvents, ATapOnAControlThatIsNotInteractableDoesNothingAndGoesNowhereEls
              front->transform().setParent(&groupHolder->transform(), false);
              groupHolder->addComponent<CanvasGroup>()->interactable = false;
          },
-         [&] { groupHolder->getComponent<CanvasGroup>()->interactable = true; }},
+         [&] { need(groupHolder->getComponent<CanvasGroup>()).interactable = true; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,7 +271,7 @@ TEST_F(UiEvents, TwoFingersDriveTheJoystickAndTheLookSurfaceAtOnce) {
     Joystick* joystick = stick->getComponent<Joystick>();
     joystick->handle = handle->getComponent<RectTransform>();
     std::vector<Vector2> looks;
-    look->getComponent<DragSurface>()->dragged.add(
+    need(look->getComponent<DragSurface>()).dragged.add(
         Delegate<Vector2>::bind(this, [&](Vector2 d) { looks.push_back(d); }));
     world.step(1.0f / 60);
 
@@ -336,7 +337,7 @@ TEST_F(UiEvents, KeyboardAndGamepadFeedTheSameJoystickAndLookSurface) {
     Joystick* joystick = stick->getComponent<Joystick>();
     GameObject* look = element<DragSurface>("Look", {300, 0}, {800, 800});
     Vector2 looked;
-    look->getComponent<DragSurface>()->dragged.add(
+    need(look->getComponent<DragSurface>()).dragged.add(
         Delegate<Vector2>::bind(this, [&](Vector2 d) { looked += d; }));
     InputSystem& in = world.system<InputSystem>();
     world.step(1.0f / 60);
@@ -368,7 +369,7 @@ TEST_F(UiEvents, KeyboardAndGamepadFeedTheSameJoystickAndLookSurface) {
     pad.rightStick = {};
     in.setGamepad(pad);
     world.step(0.02f);
-    EXPECT_FALSE(look->getComponent<DragSurface>()->isDragging()) << "a centred stick ends the look drag";
+    EXPECT_FALSE(need(look->getComponent<DragSurface>()).isDragging()) << "a centred stick ends the look drag";
 }
 
 TEST_F(UiEvents, ATargetDestroyedWhilePressedIsLetGoQuietly) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "engine/ui/UiTypes.hpp"
+#include "tests/Need.hpp"
 
 using namespace engine;
 
@@ -57,7 +58,7 @@ TEST_F(UiWidgets, TogglesFlipOnTapAndAGroupKeepsExactlyOneOn) {
         t->setIsOnWithoutNotify(i == 0);
         t->group = group;
         RectTransform* check = element("Check", &rt->gameObject(), {0, 0}, {1, 1}, {}, {}, true);
-        check->gameObject().getComponent<Image>()->raycastTarget = false;
+        need(check->gameObject().getComponent<Image>()).raycastTarget = false;
         t->graphic = check->gameObject().getComponent<Image>();
         toggles.push_back(t);
     }
@@ -190,7 +191,7 @@ TEST_F(UiWidgets, SceneFilesBuildInterfacesWithTheirFields) {
     world.step(1.0f / 60);
     input.tap(screen({0, 0}));
     EXPECT_FALSE(bar->activeSelf()) << "the scene's click action ran";
-    EXPECT_EQ(world.find("Canvas/Label")->getComponent<Text>()->alignment, TextAnchor::MiddleCenter);
+    EXPECT_EQ(need(need(world.find("Canvas/Label")).getComponent<Text>()).alignment, TextAnchor::MiddleCenter);
 
     nlohmann::json bad = parseContentJson(R"({"objects": [{"name": "C", "components": [
         {"type": "Text", "fields": {"alignment": "Middle"}}]}]})",

@@ -78,7 +78,7 @@ TEST_F(AnalyticsTest, TheTapKeepsTheLatestRecordsAndCountsEveryDesignEvent) {
     sdk::AnalyticsLog::setFileEnabled(false);
     const std::size_t extra = 10;
     for (std::size_t i = 0; i < sdk::AnalyticsLog::tapCapacity + extra; ++i)
-        sdk::AnalyticsLog::append("appmetrics", "event", {{"name", "n" + std::to_string(i)}});
+        sdk::AnalyticsLog::append("appmetrics", "event", {{"name", std::string("n").append(std::to_string(i))}});
     std::vector<json> tap = sdk::AnalyticsLog::tap();
     ASSERT_EQ(tap.size(), sdk::AnalyticsLog::tapCapacity);
     EXPECT_EQ(tap.front()["seq"], extra + 1) << "the oldest records go first";

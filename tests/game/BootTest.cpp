@@ -1,6 +1,3 @@
-#include <chrono>
-#include <thread>
-
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Prefs.hpp"
@@ -19,17 +16,17 @@ class BootTest : public GameTest {
 protected:
     BootTest() {
         registerGameTypes();
+        // Asynchronous loads read a stage per frame, so they finish at a frame fixed by the frame count
+        // and not by how soon a reader thread gets a core.
+        engine::SceneManager::setBackgroundLoading(false);
         engine::Prefs::setInt("GDPR", 1); // consent given at an earlier start: the splash goes on at once
         engine::SceneManager::loadScene(0);
         frames(1); // the frame that switches
     }
 
-    // An asynchronous load finishes once its reader thread has; frames go on until it has switched.
+    // Frames go on until the asynchronous load has switched.
     bool waitForScene(const std::string& path) {
-        for (int i = 0; i < 600 && engine::SceneManager::getActiveScene().path != path; ++i) {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        for (int i = 0; i < 600 && engine::SceneManager::getActiveScene().path != path; ++i) frames(1);
         return engine::SceneManager::getActiveScene().path == path;
     }
 };

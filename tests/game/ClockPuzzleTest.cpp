@@ -12,6 +12,7 @@
 #include "game/puzzles/ClockPuzzle.hpp"
 #include "game/puzzles/PuzzlesManager.hpp"
 #include "PuzzleTestWorld.hpp"
+#include "tests/Need.hpp"
 
 namespace {
 
@@ -65,7 +66,7 @@ protected:
         tapPiece(piece);
         seconds(piece.rotTime + 0.05f);
     }
-    bool colliderOn(const ClockPuzzle& piece) const { return piece.getComponent<engine::Collider>()->enabled(); }
+    bool colliderOn(const ClockPuzzle& piece) const { return need(piece.getComponent<engine::Collider>()).enabled(); }
 
     PuzzleHandler* clock = nullptr;
     engine::Ref<engine::Camera> mirrorCamera;
@@ -134,7 +135,7 @@ TEST_F(ClockPuzzleTest, TheSecondNeedleInPlaceCompletesTheClockOneSecondLater) {
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(clock->openCloseUp(), nullptr);
     EXPECT_TRUE(interfaceShown());
-    EXPECT_FALSE(clock->getComponent<engine::BoxCollider>()->enabled()) << "the clock cannot be opened again";
+    EXPECT_FALSE(need(clock->getComponent<engine::BoxCollider>()).enabled()) << "the clock cannot be opened again";
     EXPECT_EQ(StaticManager::Instance().CurrentHint, 0);
     EXPECT_EQ(hints->panelLines(), std::vector<std::string>{"Light the room beyond the mirror."});
     EXPECT_EQ(ui->ItemToolTip->text, "Light the room beyond the mirror.");
@@ -166,7 +167,7 @@ TEST_F(ClockPuzzleTest, NeedlesInsideTheRigFinishOpeningTheMirrorAfterTheRigHasG
     for (const char* name : {"HourNeedle", "MinuteNeedle"}) {
         engine::Transform* copy = rig->transform().find(name);
         ASSERT_NE(copy, nullptr);
-        turnOnce(*copy->gameObject().getComponent<ClockPuzzle>());
+        turnOnce(need(copy->gameObject().getComponent<ClockPuzzle>()));
     }
     seconds(1.05f);
     ASSERT_EQ(PreferenceHandler::currentPuzzle(), 1);
@@ -248,7 +249,7 @@ TEST_F(ClockPuzzleTest, TheShadowMirrorStartsSolvedFromTheDiscStepAndAdvancesNot
         go->setActive(true);
         EXPECT_EQ(shadow->activeSelf(), c.solvedLook);
         EXPECT_EQ(angleTo(*go, {90, 0, 0}) < 0.01f, c.solvedLook);
-        EXPECT_EQ(go->getComponent<engine::Collider>()->enabled(), !c.solvedLook);
+        EXPECT_EQ(need(go->getComponent<engine::Collider>()).enabled(), !c.solvedLook);
         if (c.step >= 2) {
             // Even a completion forced at a later step moves nothing on.
             mirror->PuzzleComplete();
@@ -322,7 +323,7 @@ TEST_F(ClockPuzzleTest, TheSlidingPinStaysBetweenItsHeightsAndLocksNearItsTarget
         dragAlong({from, to});
         EXPECT_NEAR(go->transform().position().y, c.expected, 1e-4f);
         EXPECT_EQ(!lock->isLocked, c.locks);
-        EXPECT_EQ(go->getComponent<engine::Collider>()->enabled(), !c.locks);
+        EXPECT_EQ(need(go->getComponent<engine::Collider>()).enabled(), !c.locks);
         seconds(1.1f);
         EXPECT_EQ(PreferenceHandler::currentPuzzle(), c.locks ? 3 : 2) << "the pins' completion advances the pins' step";
         PreferenceHandler::currentPuzzle(2);

@@ -1,7 +1,5 @@
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -48,6 +46,9 @@ protected:
     void boot(std::optional<int> stored) {
         if (stored) engine::Prefs::setInt(GDPRHandler::GDPRKey, *stored);
         registerGameTypes();
+        // Asynchronous loads read a stage per frame, so they finish at a frame fixed by the frame count
+        // and not by how soon a reader thread gets a core.
+        engine::SceneManager::setBackgroundLoading(false);
         engine::SceneManager::loadScene(0);
         frames(2); // the frame that switches, then the managers' first frame
     }
@@ -62,10 +63,7 @@ protected:
         return splash && screen && splash->activeSelf() && screen->activeSelf();
     }
     bool reachMainMenu() {
-        for (int i = 0; i < 600 && engine::SceneManager::getActiveScene().path != "Scenes/MainMenu"; ++i) {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        for (int i = 0; i < 600 && engine::SceneManager::getActiveScene().path != "Scenes/MainMenu"; ++i) frames(1);
         return engine::SceneManager::getActiveScene().path == "Scenes/MainMenu";
     }
 };

@@ -15,6 +15,7 @@
 #include "game/player/DoorManual.hpp"
 #include "game/player/OppositeSideDoorOpen.hpp"
 #include "GameTestSupport.hpp"
+#include "tests/Need.hpp"
 
 namespace {
 
@@ -82,7 +83,7 @@ protected:
 
     bool sideTriggersOn() const {
         for (engine::GameObject* s : sides)
-            if (!s->getComponent<engine::BoxCollider>()->enabled()) return false;
+            if (!need(s->getComponent<engine::BoxCollider>()).enabled()) return false;
         return true;
     }
 

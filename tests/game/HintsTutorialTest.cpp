@@ -126,8 +126,9 @@ TEST_F(TutorialTest, ArrivingInTheRealWorldAfterTheClockPutsThePlayerAtTheMirror
         frames(2);
         const engine::Transform& player = gm->Player->transform();
         EXPECT_EQ(player.localPosition() == TutorialScript::RealWorldSpot, c.placed);
-        if (c.placed)
+        if (c.placed) {
             EXPECT_LT(engine::Quaternion::angle(player.localRotation(), engine::Quaternion::euler(0, 80, 0)), 0.01f);
+        }
         EXPECT_EQ(tutorial->gameObject().activeSelf(), !c.placed);
         EXPECT_EQ(PreferenceHandler::currentPuzzle(), c.step) << "hiding it past step 0 keeps the step";
         EXPECT_EQ(TutorialScript::Instance.get(), tutorial);

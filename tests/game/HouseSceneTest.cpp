@@ -28,6 +28,7 @@
 #include "game/player/PlayerInteractionWithItems.hpp"
 #include "game/player/PlayerMovement.hpp"
 #include "GameTestSupport.hpp"
+#include "tests/Need.hpp"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_P(EachWorld, RoomDoorsSwingAwayFromEitherSide) {
         ASSERT_EQ(sides.size(), 2u) << door->gameObject().name();
         EXPECT_NE(sides[0]->doorOpen.y, 0.0f);
         EXPECT_FLOAT_EQ(sides[0]->doorOpen.y, -sides[1]->doorOpen.y) << "one side opens each way";
-        for (auto* side : sides) EXPECT_TRUE(side->getComponent<engine::BoxCollider>()->isTrigger());
+        for (auto* side : sides) EXPECT_TRUE(need(side->getComponent<engine::BoxCollider>()).isTrigger());
     }
     EXPECT_EQ(roomDoors, 4) << "Hall to MainRoom, to BedRoom, the double door, the front door";
 }

@@ -10,6 +10,7 @@
 #include "game/ui/HUD.hpp"
 #include "game/ui/PausePopup.hpp"
 #include "PopupTestWorld.hpp"
+#include "tests/Need.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(HudTest, TheStoreButtonEntersTheStoreStateAndOtherEventsDoNothing) {
         EXPECT_EQ(current(), S::GAMEPLAY) << other;
     }
     // There is no store screen to open, so the coin button is not shown; the event still works.
-    EXPECT_FALSE(child(hud->gameObject(), "StoreButton")->activeInHierarchy());
+    EXPECT_FALSE(need(child(hud->gameObject(), "StoreButton")).activeInHierarchy());
     hud->OnButtonClicked("IAP_Store");
     EXPECT_EQ(current(), S::IAP_STORE);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
@@ -113,7 +114,7 @@ TEST_F(PopupTestWorld, EveryScreenHasItsStateAndThumbSizedButtonsInsideASafeArea
         }
         for (engine::Button* button : root->getComponentsInChildren<engine::Button>(true)) {
             SCOPED_TRACE(button->name());
-            engine::Vector2 size = button->getComponent<engine::RectTransform>()->sizeDelta();
+            engine::Vector2 size = need(button->getComponent<engine::RectTransform>()).sizeDelta();
             EXPECT_GE(size.x, 120.0f);
             EXPECT_GE(size.y, 120.0f);
             EXPECT_TRUE(button->getComponentInParent<engine::SafeArea>(true));

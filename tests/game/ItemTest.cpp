@@ -2,6 +2,7 @@
 
 #include "game/player/ItemsHandler.hpp"
 #include "InteractionTestWorld.hpp"
+#include "tests/Need.hpp"
 
 namespace {
 
@@ -30,8 +31,8 @@ TEST_F(ItemTest, APickWaitsAFifthOfASecondThenFliesInAndSnapsItsRotationOnArriva
     paint->onItemPick();
     EXPECT_EQ(paint->transform().parent(), &pickParent->transform());
     EXPECT_EQ(paint->gameObject().layer(), ItemCollector::CarriedLayer);
-    EXPECT_TRUE(paint->getComponent<engine::BoxCollider>()->isTrigger());
-    EXPECT_TRUE(paint->getComponent<engine::Rigidbody>()->isKinematic());
+    EXPECT_TRUE(need(paint->getComponent<engine::BoxCollider>()).isTrigger());
+    EXPECT_TRUE(need(paint->getComponent<engine::Rigidbody>()).isKinematic());
     EXPECT_EQ(scanner->items, Items::RedPaint);
     engine::Vector3 start = paint->transform().localPosition();
 
@@ -180,7 +181,7 @@ TEST_F(ItemTest, TheThrowScalesWithTheFrameTime) {
         tap(ui->ItemDrop);
         world.stepSeconds(0.1f, c.frameSeconds);
         // Held on the view axis, so the throw goes straight ahead.
-        EXPECT_NEAR(paint->getComponent<engine::Rigidbody>()->velocity().z, c.speed, 0.05f) << c.frameSeconds;
+        EXPECT_NEAR(need(paint->getComponent<engine::Rigidbody>()).velocity().z, c.speed, 0.05f) << c.frameSeconds;
         world.destroy(&paint->gameObject());
         world.stepFrames(1, c.frameSeconds);
     }

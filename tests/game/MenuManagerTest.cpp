@@ -14,6 +14,7 @@
 #include "game/services/GDPRHandler.hpp"
 #include "game/ui/MenusManager.hpp"
 #include "GameTestSupport.hpp"
+#include "tests/Need.hpp"
 
 namespace {
 
@@ -77,9 +78,10 @@ TEST_F(MenuManagerTest, EachStateOpensItsRegisteredPopupAtOnce) {
     EXPECT_EQ(MenusManager::Instance.get(), menus);
     for (GameState s : PopupStates) {
         stateManager->ChangeGameState(s);
-        ASSERT_NE(current(), nullptr) << toString(s);
-        EXPECT_EQ(current()->state, s);
-        EXPECT_EQ(current()->gameObject().name(), probeName(s) + "(Clone)");
+        ProbePopup* popup = current();
+        ASSERT_NE(popup, nullptr) << toString(s);
+        EXPECT_EQ(popup->state, s);
+        EXPECT_EQ(popup->gameObject().name(), probeName(s) + "(Clone)");
     }
     // Opening a popup closes none: each stays until its own back operation or its scene goes.
     EXPECT_EQ(openProbes().size(), std::size(PopupStates));
@@ -223,7 +225,7 @@ TEST_F(MenuManagerTest, APopupsOwnCloseDoesNothingUnderANewerState) {
 
 TEST_F(MenuManagerTest, APopupThatRemovedItselfCountsAsNone) {
     stateManager->ChangeGameState(GameState::LOADING);
-    world.destroy(&current()->gameObject());
+    world.destroy(&need(current()).gameObject());
     frames(1);
     EXPECT_EQ(menus->currentPopup(), nullptr);
     backKey();
@@ -232,7 +234,7 @@ TEST_F(MenuManagerTest, APopupThatRemovedItselfCountsAsNone) {
 
 TEST_F(MenuManagerTest, CoinCreditsRefreshTheOpenPopup) {
     stateManager->ChangeGameState(GameState::LEVEL_COMPLETE);
-    ProbePopup* popup = current();
+    ProbePopup* popup = &need(current());
     Utilities::AddCoins(10);
     EXPECT_EQ(popup->refreshes, 1);
     EXPECT_EQ(PreferenceHandler::coins(), 10);

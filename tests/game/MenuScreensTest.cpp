@@ -17,6 +17,7 @@
 #include "game/ui/MenuScenarioCommands.hpp"
 #include "game/ui/MenusManager.hpp"
 #include "GameTestSupport.hpp"
+#include "tests/Need.hpp"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST_F(MenuScreensTest, LevelButtonsShowCompletedCurrentOrLocked) {
             EXPECT_EQ(b.spinner->activeSelf(), current) << b.levelNo;
             EXPECT_EQ(b.GreenStar->activeSelf(), completed) << b.levelNo;
             EXPECT_EQ(b.OrangeStars->activeSelf(), current) << b.levelNo;
-            EXPECT_EQ(b.getComponent<engine::Button>()->interactable, look != 'L') << b.levelNo;
+            EXPECT_EQ(need(b.getComponent<engine::Button>()).interactable, look != 'L') << b.levelNo;
         }
         EXPECT_EQ(looks, expectedLooks(puzzle));
         world.destroyImmediate(&world.findObjectOfType<LevelSelectionPopup>()->gameObject());

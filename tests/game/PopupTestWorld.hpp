@@ -82,13 +82,10 @@ protected:
         return ads;
     }
 
-    // Steps frames until the condition holds; the SDK stand-in answers from its own thread, so each
-    // frame also gives it a moment.
+    // Steps frames until the condition holds. The SDK stand-in answers on the main thread at a frame fixed
+    // by game time (its worker is waited for if it is late), so no wall-clock pause is needed.
     bool until(const std::function<bool()>& condition, float maxSeconds = 5.0f) {
-        for (int frame = 0; frame < static_cast<int>(maxSeconds * 60) && !condition(); ++frame) {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        for (int frame = 0; frame < static_cast<int>(maxSeconds * 60) && !condition(); ++frame) frames(1);
         return condition();
     }
 

@@ -21,6 +21,7 @@
 #include "game/puzzles/RotatingCirclesBehaviour.hpp"
 #include "game/puzzles/ShadowPuzzle.hpp"
 #include "GameTestSupport.hpp"
+#include "tests/Need.hpp"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(PuzzleSceneDataTest, EveryComponentAndFieldReadsByItsName) {
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->CameraView->gameObject().name(), "Clock View");
     EXPECT_EQ(handler->DialerPuzzle->name(), "DialerPuzzle");
-    EXPECT_EQ(find<Puzzle>("Clock")->puzzleSelect, Puzzle::PuzzleSelect::Rescue);
+    EXPECT_EQ(need(find<Puzzle>("Clock")).puzzleSelect, Puzzle::PuzzleSelect::Rescue);
     EXPECT_NE(find<ShadowPuzzle>("Clock"), nullptr);
 
     auto* needle = find<ClockPuzzle>("HourNeedle");
@@ -108,29 +109,29 @@ TEST_F(PuzzleSceneDataTest, EveryComponentAndFieldReadsByItsName) {
     EXPECT_FLOAT_EQ(needle->correctPos, 1.5f);
     EXPECT_EQ(needle->puzzleParent.get(), &handler->gameObject());
 
-    auto* manager = find<PuzzlesManager>("Puzzles");
+    auto* manager = &need(find<PuzzlesManager>("Puzzles"));
     ASSERT_EQ(manager->puzzlesData.size(), 1u);
     EXPECT_TRUE(manager->puzzlesData[0].IsRealWorld);
     EXPECT_EQ(manager->puzzlesData[0].puzzleItemEnable[0].get(), &needle->gameObject());
 
-    auto* dial = find<DialerPuzzleController>("DialerPuzzle");
+    auto* dial = &need(find<DialerPuzzleController>("DialerPuzzle"));
     ASSERT_EQ(dial->circles.size(), 1u);
-    EXPECT_EQ(find<RotatingCirclesBehaviour>("Ring 1")->minigameController.get(), dial);
+    EXPECT_EQ(need(find<RotatingCirclesBehaviour>("Ring 1")).minigameController.get(), dial);
 
-    auto* disc = find<DiscPuzzleHandler>("Disc Puzzle");
-    auto* door = find<DiscPuzzleDoor>("Living Room Cabinet");
+    auto* disc = &need(find<DiscPuzzleHandler>("Disc Puzzle"));
+    auto* door = &need(find<DiscPuzzleDoor>("Living Room Cabinet"));
     EXPECT_EQ(door->puzzleHandler.get(), disc);
     EXPECT_EQ(disc->door.get(), door);
     EXPECT_FLOAT_EQ(disc->rotationTime, 0.5f);
     EXPECT_EQ(disc->pinToDrag.get(), find<Drag>("Pin"));
-    EXPECT_TRUE(find<DiscPuzzleUIHandler>("Disc View")->isDiscPuzzle);
+    EXPECT_TRUE(need(find<DiscPuzzleUIHandler>("Disc View")).isDiscPuzzle);
     EXPECT_NE(find<PinTrigger>("PinSlot"), nullptr);
 
-    auto* hints = find<HintManager>("Guidance");
+    auto* hints = &need(find<HintManager>("Guidance"));
     ASSERT_EQ(hints->hintsList.size(), 1u);
     EXPECT_EQ(hints->hintsList[0].Hint, (std::vector<std::string>{"a", "b"}));
     EXPECT_NE(find<TutorialScript>("Guidance"), nullptr);
-    EXPECT_EQ(find<GameManager>("GameManager")->hintManager.get(), hints);
+    EXPECT_EQ(need(find<GameManager>("GameManager")).hintManager.get(), hints);
 }
 
 } // namespace

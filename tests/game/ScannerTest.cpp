@@ -6,6 +6,7 @@
 #include "game/player/InteractableDrawer.hpp"
 #include "game/player/ItemPlacer.hpp"
 #include "InteractionTestWorld.hpp"
+#include "tests/Need.hpp"
 
 namespace {
 
@@ -227,7 +228,7 @@ TEST_F(ScannerTest, TheMirrorDialogueCanBeStartedOnce) {
     ASSERT_TRUE(shown(ui->mirrorInteract));
     tap(ui->mirrorInteract);
     EXPECT_TRUE(playing(PlayerInteractionWithItems::MirrorDialogueSound));
-    EXPECT_FALSE(target->getComponent<engine::Collider>()->enabled());
+    EXPECT_FALSE(need(target->getComponent<engine::Collider>()).enabled());
     scan();
     EXPECT_FALSE(shown(ui->mirrorInteract));
 }

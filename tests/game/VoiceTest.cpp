@@ -6,6 +6,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "engine/audio/AudioClipCache.hpp"
 #include "engine/audio/AudioListener.hpp"
@@ -28,7 +29,9 @@ namespace {
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 class VoiceTest : public GameTest {

@@ -21,6 +21,7 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "tests/Need.hpp"
 
 using namespace engine;
 
@@ -111,7 +112,7 @@ TEST_F(RenderGlTest, AViewDrawnAtHalfResolutionFillsTheScreenWithTheSameRoom) {
 
 TEST_F(RenderGlTest, TheMirrorShowsTheRoomBehindThePlayer) {
     // The reflected path is twice the room long; thin the fog so the far wall comes through.
-    world->findObjectOfType<RenderEnvironment>()->fogDensity = 0.02f;
+    need(world->findObjectOfType<RenderEnvironment>()).fogDensity = 0.02f;
     // Only the mirror pass sees the south wall; paint it a colour nothing else in the room has.
     for (MeshRenderer* r : world->findObjectsOfType<MeshRenderer>())
         if (r->name() == "Wall South") {
@@ -318,8 +319,9 @@ TEST_F(RenderGlTest, ACameraTextureShowsOnAScreenInTheRoom) {
 
 TEST_F(RenderGlTest, FadeAndInterfaceQuadsDrawOverTheView) {
     world->find("Interface")->setActive(false);
-    camera->getComponent<ScreenFade>()->amount = 1;
-    camera->getComponent<ScreenFade>()->color = Color(0.2f, 0.1f, 0.4f);
+    ScreenFade& screenFade = need(camera->getComponent<ScreenFade>());
+    screenFade.amount = 1;
+    screenFade.color = Color(0.2f, 0.1f, 0.4f);
     render->addOverlay([](UiDrawList& ui, int, int) {
         UiQuad button = UiQuad::box(40, 40, 200, 80, Color(0.9f, 0.3f, 0.1f, 1));
         button.cornerRadius = 20;
