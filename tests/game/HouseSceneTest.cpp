@@ -11,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/platform/ScenarioRunner.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PlanarMirror.hpp"
 #include "engine/scene/Camera.hpp"
@@ -325,6 +326,42 @@ TEST_F(HouseSceneTest, EveryColliderLiesWithinTheMeshesItBelongsTo) {
     }
     for (const auto& [name, reason] : kCollidersApartFromMeshes)
         EXPECT_TRUE(exceptionsUsed.count(name)) << "no collider on an object named \"" << name << "\" any more";
+}
+
+// A scenario's aim-at does what a thumb can: it tilts the view only within the look's limits (70 degrees
+// each way in the house) and otherwise fails, naming the angle.
+TEST_F(HouseSceneTest, AimAtTiltsOnlyWithinTheLookLimits) {
+    registerGameScenarioCommands();
+    load(RealWorld);
+    struct Case {
+        const char* script;
+        const char* failure; // empty: passes
+    };
+    const Case cases[] = {
+        // From 1.5 m along the hall, the hall lamp is 30 degrees up.
+        {"player-pose -2 0.927 3.5 0\naim-at \"Hall Lamp\"\nexpect rotation \"Main Camera\" -30.2 0 0 0.2\n", ""},
+        // Right under it, straight up.
+        {"player-pose -2 0.927 5 0\naim-at \"Hall Lamp\"\n",
+         "test.scenario:2: \"Hall Lamp\" is 90.0° above the level view, past the look's limit of 70.0°"},
+        // The foot of the coat stand from beside it, nearly straight down.
+        {"player-pose -3.5 0.927 1.0 180\naim-at \"Coat Stand Foot\"\n",
+         "test.scenario:2: \"Coat Stand Foot\" is 75.8° below the level view, past the look's limit of 70.0°"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        engine::ScenarioRunner runner(world);
+        std::string failure;
+        try {
+            runner.runText(c.script, "test.scenario");
+        } catch (const engine::ScenarioError& e) {
+            failure = e.what();
+        }
+        if (*c.failure) {
+            EXPECT_EQ(failure.substr(0, std::string(c.failure).size()), c.failure) << failure;
+        } else {
+            EXPECT_EQ(failure, "");
+        }
+    }
 }
 
 TEST_F(HouseSceneTest, ThePlayerStandsOnTheHallFloorAndWalksThreeMetresASecond) {

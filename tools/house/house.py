@@ -453,8 +453,11 @@ class House:
         if not self.mirror:
             puzzles.mirror_cloth(self, holder)
         else:
-            holder.child(self.paint_slot("MirrorSlot MainRoom", "MainRoom", [0, -1.1, -0.08], [0.5, 0.12, 0.06],
-                                         cloth_rise=1.1, cloth_size=(1.02, 1.92)))
+            # The glass reaches down to the skirting, so the slot sits on the wall beside the frame at
+            # hand height, where a player standing before the mirror looks down at it well within the
+            # look's tilt and its reach; its cloths hang over the glass.
+            holder.child(self.paint_slot("MirrorSlot MainRoom", "MainRoom", [0.87, -0.3, -0.005], [0.5, 0.12, 0.06],
+                                         cloth_at=[-0.87, 0.3, -0.085], cloth_size=(1.02, 1.92)))
         return holder
 
     def bedroom(self):
@@ -591,9 +594,10 @@ class House:
         m.child(self.paint_slot(f"MirrorSlot {room}", room, [0, -0.55, -0.05], [0.5, 0.12, 0.06]))
         return m
 
-    def paint_slot(self, name, room, pos, size, cloth_rise=0.45, cloth_size=(0.62, 0.82)):
-        """A mirror paint slot: first child the empty look, then the red, blue and yellow cloths, each with
-        the arrow mark that tells how the dial's rings must stand."""
+    def paint_slot(self, name, room, pos, size, cloth_at=(0, 0.45, -0.01), cloth_size=(0.62, 0.82)):
+        """A mirror paint slot: first child the empty look, then the red, blue and yellow cloths (at
+        `cloth_at` from the slot, over the glass), each with the arrow mark that tells how the dial's rings
+        must stand."""
         p = self.p
         slot = Obj(name, pos=pos, layer=INTERACTABLE)
         slot.add(Comp("BoxCollider", {"size": size}))
@@ -601,7 +605,7 @@ class House:
         cloths = []
         for kind, mark in (("RedPaint", 0), ("BluePaint", 0), ("YellowPaint", 270)):
             # Cloths hang over the glass (visual only, so the view ray still reaches the mirror).
-            cloth = slot.child(Obj(f"{kind} Cloth", pos=[0, cloth_rise, -0.01], active=False))
+            cloth = slot.child(Obj(f"{kind} Cloth", pos=list(cloth_at), active=False))
             cloth.child(visual("Cloth", [0, 0, 0], [cloth_size[0], cloth_size[1], 0.01],
                                mat(PAINT_COLORS[kind], "Fabric", "#202020", 6.0)))
             cloth.child(visual("Arrow", [0, 0, -0.01], [0.06, 0.3, 0.005], mat("#E8E2D6"), rot=[0, 0, mark]))
