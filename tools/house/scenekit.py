@@ -38,6 +38,7 @@ MIRRORED_FIELDS = {
     "OppositeSideDoorOpen": {"doorOpen": Euler},
     "InteractableDrawer": {"doorOpenValue": Local},
     "PlanarMirror": {"localNormal": Local},
+    "Drag": {"startPos": Local},
     "TweenPosition": {"from": Local, "to": Local},
 }
 
