@@ -45,8 +45,8 @@ MIRRORED_FIELDS = {
 
 def keep_insides(obj):
     """Marks a subtree to be written as given inside its mirrored place, as a prefab instance keeps its
-    insides: its descendants' transforms and fields are not flipped (a lock whose disc must turn the way
-    its buttons say, rings that turn as a finger does)."""
+    insides: the object is placed flipped, but its own fields and everything below it are not (a lock
+    whose disc must turn the way its buttons say, rings that turn as a finger does)."""
     obj.keeps_insides = True
     return obj
 
