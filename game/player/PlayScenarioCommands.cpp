@@ -1,6 +1,7 @@
 #include "game/player/PlayScenarioCommands.hpp"
 
 #include <cmath>
+#include <iomanip>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -30,6 +31,12 @@ const char* const kScannedButtons[] = {"ItemPick", "ItemPlace", "SceneSwitch", "
 std::string text(float v) {
     std::ostringstream out;
     out << v;
+    return out.str();
+}
+
+std::string degrees(float v) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(1) << v << "°";
     return out.str();
 }
 
@@ -95,6 +102,16 @@ void playerPose(ScenarioRunner& r, const Args& a) {
     placePlayer(r, {r.number(a[0]), r.number(a[1]), r.number(a[2])}, r.number(a[3]));
 }
 
+// Fails when the view would have to tilt past the player's look limits to meet the target.
+void checkPitch(ScenarioRunner& r, const std::string& target, float pitch, const CharacterRotation& look) {
+    // Within a hundredth of a degree is at the limit.
+    constexpr float slack = 0.01f;
+    if (pitch >= look.minLookAngle - slack && pitch <= look.maxLookAngle + slack) return;
+    float limit = pitch > 0.0f ? look.maxLookAngle : -look.minLookAngle;
+    r.fail("\"" + target + "\" is " + degrees(std::fabs(pitch)) + (pitch > 0.0f ? " below" : " above") +
+           " the level view, past the look's limit of " + degrees(limit) + ": step back from it");
+}
+
 void aimAt(ScenarioRunner& r, const Args& a) {
     GameManager& manager = controller(r);
     engine::Camera* camera = manager.playerCam ? manager.playerCam.get() : engine::Camera::main();
@@ -106,9 +123,11 @@ void aimAt(ScenarioRunner& r, const Args& a) {
     float yaw = std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
     // A positive pitch looks down.
     float pitch = -std::atan2(d.y, flat) * engine::Mathf::Rad2Deg;
+    // The look's limits hold while its surface is hidden too (a close-up): no thumb gets past them.
+    CharacterRotation* look = r.world().findObjectOfType<CharacterRotation>(/*includeInactive=*/true);
+    if (look) checkPitch(r, a[0], pitch, *look);
     player(r).transform().setRotation(engine::Quaternion::euler(0.0f, yaw, 0.0f));
-    CharacterRotation* look = r.world().findObjectOfType<CharacterRotation>();
-    if (look) look->setPitch(pitch);
+    if (look && look->gameObject().activeInHierarchy()) look->setPitch(pitch);
     else camera->transform().setLocalRotation(engine::Quaternion::euler(pitch, 0.0f, 0.0f));
     r.frames(1);
 }
@@ -201,7 +220,9 @@ void registerCommands() {
     ScenarioRunner::addCommand("player-at", {"NAME — puts the player at that object's position, facing its yaw", 1, 1,
                                              playerAt});
     ScenarioRunner::addCommand("player-pose", {"X Y Z YAW — puts the player there, turned YAW degrees", 4, 4, playerPose});
-    ScenarioRunner::addCommand("aim-at", {"NAME — turns the player and tilts the view onto that object", 1, 1, aimAt});
+    ScenarioRunner::addCommand("aim-at", {"NAME — turns the player and tilts the view onto that object, within the "
+                                          "look's pitch limits",
+                                          1, 1, aimAt});
     ScenarioRunner::addCommand("tap-action",
                                {"BUTTON — taps a gameplay action button (ItemPick, ItemPlace, SceneSwitch, OpenDoors, "
                                 "ItemDrop, HintsBtn, mirrorInteract) through the event system",

@@ -2,13 +2,17 @@
 // components expect of them (references, names, layers, item order), put colliders where the view ray and
 // the walking capsule meet them, and the mirror world is the real house flipped.
 #include <cmath>
+#include <iomanip>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/platform/ScenarioRunner.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PlanarMirror.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -238,6 +242,126 @@ TEST_F(HouseSceneTest, TheMirrorWorldIsTheRealHouseFlipped) {
         EXPECT_NEAR(flipped[name].x, -p.x, 1e-4f) << name;
         EXPECT_NEAR(flipped[name].y, p.y, 1e-4f) << name;
         EXPECT_NEAR(flipped[name].z, p.z, 1e-4f) << name;
+    }
+}
+
+// Colliders whose bounds are not within the meshes they belong to, on purpose: by object name, with why.
+// Every other collider must lie where what it stands for is seen.
+const std::map<std::string, std::string> kCollidersApartFromMeshes = {
+    {"Player", "the walking capsule; the player has no body to see"},
+    {"SideFront", "a door's trigger where the player stands in front of it, so it opens away"},
+    {"SideBack", "a door's trigger where the player stands behind it, so it opens away"},
+    {"HingeLeft", "the double door's box spans both leaves, so a look at either finds the door"},
+    {"Front", "the wardrobe's front plate before both leaves, so a tap finds it open or closed"},
+    {"Clock", "the clock's touch box before the wall clock it opens"},
+    {"TorchPlacer", "the space above the lamp stand where the torch goes"},
+    {"MirrorInteract", "the talking mirror's touch box over its glass"},
+    {"ShadowPuzzle", "the box holds the small mirror standing upright as well as lying on its stand"},
+    {"PinSlot", "the trigger reaches out of the hole, so the dragged pin meets it on the way in"},
+    {"Footprint Trail", "the trigger at the trail's end, by the clock; its prints start hidden"},
+    {"Doorway Knock", "a trigger in the bedroom doorway"},
+    {"Room MainRoom", "the room volume the pursuer counts in"},
+    {"Room BedRoom", "the room volume the pursuer counts in"},
+    {"Room TvRoom", "the room volume the pursuer counts in"},
+    {"Puzzle Spot Shadow", "the volume where lingering draws the pursuer"},
+    {"Puzzle Spot Disc", "the volume where lingering draws the pursuer"},
+    {"Puzzle Spot Dial", "the volume where lingering draws the pursuer"},
+};
+
+// Grows `out` by the meshes shown whenever the object is: its own and those of descendants active under
+// it; `any` tells whether there were some.
+void addShownMeshes(const engine::GameObject& object, engine::Bounds& out, bool& any) {
+    if (auto* mesh = object.getComponent<engine::MeshRenderer>()) {
+        engine::Bounds b = mesh->worldBounds();
+        if (!any) out = b;
+        out.encapsulate(b);
+        any = true;
+    }
+    for (std::size_t i = 0; i < object.childCount(); ++i)
+        if (object.childObject(i)->activeSelf()) addShownMeshes(*object.childObject(i), out, any);
+}
+
+std::string pathOf(const engine::GameObject& object) {
+    std::string path = object.name();
+    for (const engine::Transform* t = object.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+std::string text(engine::Vector3 v) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(3) << '(' << v.x << ", " << v.y << ", " << v.z << ')';
+    return out.str();
+}
+
+// A field that holds a local position (a collider's centre, say) and is not flipped with the mirror
+// world's transforms puts the collider beside what the player sees; here it cannot slip through.
+TEST_F(HouseSceneTest, EveryColliderLiesWithinTheMeshesItBelongsTo) {
+    constexpr float tolerance = 0.05f;
+    std::map<std::string, int> exceptionsUsed;
+    for (int index : {RealWorld, MirrorWorld}) {
+        load(index);
+        SCOPED_TRACE(index == RealWorld ? "real world" : "mirror world");
+        int checked = 0;
+        for (engine::Collider* collider : world.findObjectsOfType<engine::Collider>(/*includeInactive=*/true)) {
+            const engine::GameObject& object = collider->gameObject();
+            if (kCollidersApartFromMeshes.count(object.name())) {
+                ++exceptionsUsed[object.name()];
+                continue;
+            }
+            engine::Bounds meshes;
+            bool any = false;
+            addShownMeshes(object, meshes, any);
+            if (!any) {
+                ADD_FAILURE() << pathOf(object) << " has a collider and no mesh to show it";
+                continue;
+            }
+            ++checked;
+            engine::physics::Aabb box = collider->bounds();
+            engine::Vector3 over = engine::Vector3::max(meshes.min - box.min, box.max - meshes.max);
+            EXPECT_LE(std::max(over.x, std::max(over.y, over.z)), tolerance)
+                << pathOf(object) << ": collider " << text(box.min) << " to " << text(box.max) << ", meshes "
+                << text(meshes.min) << " to " << text(meshes.max);
+        }
+        EXPECT_GT(checked, 40) << "the check reaches the house's colliders";
+    }
+    for (const auto& [name, reason] : kCollidersApartFromMeshes)
+        EXPECT_TRUE(exceptionsUsed.count(name)) << "no collider on an object named \"" << name << "\" any more";
+}
+
+// A scenario's aim-at does what a thumb can: it tilts the view only within the look's limits (70 degrees
+// each way in the house) and otherwise fails, naming the angle.
+TEST_F(HouseSceneTest, AimAtTiltsOnlyWithinTheLookLimits) {
+    registerGameScenarioCommands();
+    load(RealWorld);
+    struct Case {
+        const char* script;
+        const char* failure; // empty: passes
+    };
+    const Case cases[] = {
+        // From 1.5 m along the hall, the hall lamp is 30 degrees up.
+        {"player-pose -2 0.927 3.5 0\naim-at \"Hall Lamp\"\nexpect rotation \"Main Camera\" -30.2 0 0 0.2\n", ""},
+        // Right under it, straight up.
+        {"player-pose -2 0.927 5 0\naim-at \"Hall Lamp\"\n",
+         "test.scenario:2: \"Hall Lamp\" is 90.0° above the level view, past the look's limit of 70.0°"},
+        // The foot of the coat stand from beside it, nearly straight down.
+        {"player-pose -3.5 0.927 1.0 180\naim-at \"Coat Stand Foot\"\n",
+         "test.scenario:2: \"Coat Stand Foot\" is 75.8° below the level view, past the look's limit of 70.0°"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        engine::ScenarioRunner runner(world);
+        std::string failure;
+        try {
+            runner.runText(c.script, "test.scenario");
+        } catch (const engine::ScenarioError& e) {
+            failure = e.what();
+        }
+        if (*c.failure) {
+            EXPECT_EQ(failure.substr(0, std::string(c.failure).size()), c.failure) << failure;
+        } else {
+            EXPECT_EQ(failure, "");
+        }
     }
 }
 

@@ -59,6 +59,8 @@ const Viewpoint Viewpoints[] = {
     {"real-tvroom", 2, {2.0f, 1.6f, 3.5f}, "TV Cabinet"},
     {"mirror-hall", 3, {2.0f, 1.6f, 8.5f}, "Door Hall MainRoom"},
     {"mirror-mainroom-mirror", 3, {10.0f, 1.6f, 4.0f}, "Mirror"},
+    // Where the crossing sets the player down, looking at the paint slot beside the mirror.
+    {"mirror-mainroom-slot", 3, {12.9f, 1.6f, 5.3f}, "MirrorSlot MainRoom"},
     {"mirror-mainroom-cage", 3, {6.0f, 1.6f, 5.5f}, "Cage"},
     {"mirror-mainroom-cabinet", 3, {8.0f, 1.6f, 5.0f}, "Living Room Cabinet"},
     {"mirror-bedroom-lamp", 3, {-3.0f, 1.6f, 7.5f}, "TorchPlacer"},

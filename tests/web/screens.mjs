@@ -209,7 +209,7 @@ async function playthrough(p) {
   // The disc lock on the living-room cabinet.
   await p.page.waitForTimeout(6000);
   await p.run(['player-pose 8.0 0.927 5.0 0', 'aim-at CabinetDoorHinge', 'timescale 1', 'frames 3', 'timescale 0']);
-  await p.approach('CabinetDoorHinge', 1.2);
+  await p.approach('CabinetDoor', 0.85);
   await p.run(['timescale 1', 'advance 0.3', 'tap-action OpenDoors', 'frames 2']);
   await p.shot('24-disc-closeup', 'the disc lock close-up');
   await p.run(['tap-button Spin', 'advance 1.1', 'tap-button Spin', 'advance 1.1', 'tap-button Spin', 'advance 1.1']);

@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scenekit import Comp, Emitter, Euler, Instance, Local, Obj, call, ref, registered_types, write_json  # noqa: E402
+from scenekit import Comp, Emitter, Instance, Obj, call, ref, registered_types, write_json  # noqa: E402
 import puzzles  # noqa: E402
 import pursuer  # noqa: E402
 import lighting  # noqa: E402
@@ -418,7 +418,7 @@ class House:
         hinge = Obj("CabinetDoorHinge", pos=[-0.48, 0, 0.265], layer=INTERACTABLE)
         kind = "DiscPuzzleDoor" if self.mirror else "DoorManual"
         door = hinge.add(Comp(kind, {"isDoor": False, "isLocked": self.mirror, "doorPivot": ref(hinge),
-                                     "doorOpeningValue": Euler([0, 105, 0]), "doorOpenTime": 1.2,
+                                     "doorOpeningValue": [0, 105, 0], "doorOpenTime": 1.2,
                                      "doorCloseTime": 1.2}))
         hinge.add(Comp("BoxCollider", {"center": [0.48, 0.55, 0], "size": [0.94, 1.0, 0.03]}))
         hinge.child(visual("CabinetDoor", [0.48, 0.55, 0], [0.95, 1.02, 0.03], p["wood"]))
@@ -438,7 +438,7 @@ class House:
         holder.child(visual("Frame", [0, 0, 0.015], [1.16, 2.06, 0.03], p["darkWood"], static=True))
         glass = holder.child(Obj("Mirror", pos=[0, 0, -0.005], scale=[1.0, 1.9, 1.0], layer=INTERACTABLE))
         glass.add(renderer(p["glass"], "Quad", static=False))
-        glass.add(Comp("PlanarMirror", {"localNormal": Local([0, 0, -1]), "resolutionScale": 0.5,
+        glass.add(Comp("PlanarMirror", {"localNormal": [0, 0, -1], "resolutionScale": 0.5,
                                         "tint": [1.35, 1.35, 1.45, 1] if not self.mirror else [1.2, 1.08, 1.08, 1]}))
         glass.add(Comp("BoxCollider", {"size": [1.0, 1.0, 0.03]}))
         cams = holder.child(Obj("Mirror Cameras", pos=[0, 0, -0.05], rot=[0, 180, 0]))
@@ -453,8 +453,11 @@ class House:
         if not self.mirror:
             puzzles.mirror_cloth(self, holder)
         else:
-            holder.child(self.paint_slot("MirrorSlot MainRoom", "MainRoom", [0, -1.1, -0.08], [0.5, 0.12, 0.06],
-                                         cloth_rise=1.1, cloth_size=(1.02, 1.92)))
+            # The glass reaches down to the skirting, so the slot sits on the wall beside the frame at
+            # hand height, where a player standing before the mirror looks down at it well within the
+            # look's tilt and its reach; its cloths hang over the glass.
+            holder.child(self.paint_slot("MirrorSlot MainRoom", "MainRoom", [0.87, -0.3, -0.005], [0.5, 0.12, 0.06],
+                                         cloth_at=[-0.87, 0.3, -0.085], cloth_size=(1.02, 1.92)))
         return holder
 
     def bedroom(self):
@@ -522,7 +525,7 @@ class House:
         drawer.child(puzzles.note(self))
         if not self.mirror:
             self.items["RedPaint"] = drawer.child(self.item("RedPaint", [0.1, -0.02, 0.04]))
-        table.add(Comp("InteractableDrawer", {"door": [ref(drawer)], "doorOpenValue": [Local([0, 0.4, 0.32])],
+        table.add(Comp("InteractableDrawer", {"door": [ref(drawer)], "doorOpenValue": [[0, 0.4, 0.32]],
                                               "Sound": ref(table, "AudioSource"),
                                               "openDoorSound": "generated/Drawer Open Close",
                                               "closeDoorSound": "generated/Drawer Open Close"}))
@@ -570,7 +573,7 @@ class House:
         else:
             self.items["Torch"] = parts[1].child(self.item("Torch", [0.0, -0.06, 0.1], rot=[0, 80, 0]))
         cab.add(Comp("InteractableDrawer", {"door": [ref(d) for d in parts],
-                                            "doorOpenValue": [Local([-0.4, 0.3, 0.36]), Local([0.4, 0.3, 0.36])],
+                                            "doorOpenValue": [[-0.4, 0.3, 0.36], [0.4, 0.3, 0.36]],
                                             "Sound": ref(cab, "AudioSource"),
                                             "openDoorSound": "generated/Drawer Open Close",
                                             "closeDoorSound": "generated/Drawer Open Close"}))
@@ -591,9 +594,10 @@ class House:
         m.child(self.paint_slot(f"MirrorSlot {room}", room, [0, -0.55, -0.05], [0.5, 0.12, 0.06]))
         return m
 
-    def paint_slot(self, name, room, pos, size, cloth_rise=0.45, cloth_size=(0.62, 0.82)):
-        """A mirror paint slot: first child the empty look, then the red, blue and yellow cloths, each with
-        the arrow mark that tells how the dial's rings must stand."""
+    def paint_slot(self, name, room, pos, size, cloth_at=(0, 0.45, -0.01), cloth_size=(0.62, 0.82)):
+        """A mirror paint slot: first child the empty look, then the red, blue and yellow cloths (at
+        `cloth_at` from the slot, over the glass), each with the arrow mark that tells how the dial's rings
+        must stand."""
         p = self.p
         slot = Obj(name, pos=pos, layer=INTERACTABLE)
         slot.add(Comp("BoxCollider", {"size": size}))
@@ -601,7 +605,7 @@ class House:
         cloths = []
         for kind, mark in (("RedPaint", 0), ("BluePaint", 0), ("YellowPaint", 270)):
             # Cloths hang over the glass (visual only, so the view ray still reaches the mirror).
-            cloth = slot.child(Obj(f"{kind} Cloth", pos=[0, cloth_rise, -0.01], active=False))
+            cloth = slot.child(Obj(f"{kind} Cloth", pos=list(cloth_at), active=False))
             cloth.child(visual("Cloth", [0, 0, 0], [cloth_size[0], cloth_size[1], 0.01],
                                mat(PAINT_COLORS[kind], "Fabric", "#202020", 6.0)))
             cloth.child(visual("Arrow", [0, 0, -0.01], [0.06, 0.3, 0.005], mat("#E8E2D6"), rot=[0, 0, mark]))

@@ -19,7 +19,7 @@ blocks (box, visual, mat, ui_canvas, ...).
 """
 import math
 
-from scenekit import Comp, Obj, call, ref
+from scenekit import Comp, Obj, call, keep_insides, ref
 
 PUZZLE_PIECE = 11  # content/build.json: touchable pieces of the close-ups
 CLOSEUP_MASK = [0, 1, PUZZLE_PIECE]  # what a close-up camera draws and a finger in it can touch
@@ -57,18 +57,6 @@ DISC_START = 90  # three quarter spins of +90 short of standing right (0)
 RING_STARTS = [90, 180, 270]
 RING_RADII = [0.17, 0.12, 0.07]
 RING_COLORS = ["#8E1B1B", "#1E3F8E", "#B8962A"]
-
-
-def unflip(obj):
-    """Pre-flips a subtree's local transforms, so that once the mirror world's writer flips them again
-    the pieces stand exactly as given, inside their mirrored place."""
-    for ch in obj.children:
-        if ch.pos is not None:
-            ch.pos = [-ch.pos[0], ch.pos[1], ch.pos[2]]
-        if ch.rot is not None:
-            ch.rot = [ch.rot[0], -ch.rot[1], -ch.rot[2]]
-        unflip(ch)
-    return obj
 
 
 # --- interface pieces of the close-ups
@@ -356,8 +344,7 @@ def disc_lock(house, cabinet, hinge, door):
                          mesh="Cylinder"))
     pin.child(kit.visual("Pin Head", [0, 0.033, 0], [0.034, 0.008, 0.034], kit.mat("#B8962A"), mesh="Cylinder"))
     spot = lock.child(Obj("Disc View Spot", pos=[0, 0, 0.45], rot=[0, 180, 0]))
-    if house.mirror:
-        unflip(lock)
+    keep_insides(lock)
     view = house.add(disc_view(house))
     handler = cabinet.add(Comp("DiscPuzzleHandler", {
         "door": ref(door), "puzzleSpawnPos": ref(spot), "puzzleObject": ref(view), "discObject": ref(disc),
@@ -433,8 +420,7 @@ def cage(house):
         "puzzle": ref(rings), "gameCamera": ref(cam, "Camera"), "circles": [ref(x, "Image") for x in ring_objs],
         "onComplete": [call(glow, "GameObject", "SetActive", True)]})
     panel.child(closeup_canvas(kit, "Turn the rings with a finger until the first two stand upright."))
-    if house.mirror:
-        unflip(rings)
+    keep_insides(rings)
     # The panel's camera stands in front of the lock, in the room's coordinates.
     cam.pos, cam.rot = [-6.7, 1.15, 7.05], [0, 0, 0]
     dial.add(Comp("PuzzleHandler", {"DialerPuzzle": ref(panel)}))

@@ -2,12 +2,13 @@
 
 Objects are built in one world's coordinates; `emit(..., mirror=True)` writes the same hierarchy flipped
 left-right (x -> -x), the way the mirror world is the real house seen in a mirror. A flip of every local
-transform flips the whole hierarchy, so only field values that carry a direction need a wrapper:
-`Euler` (angles: yaw and roll change sign) and `Local` (positions: x changes sign).
+transform flips the whole hierarchy; field values in an object's local space flip with it, and
+`MIRRORED_FIELDS` names every component field that holds such a value (a position, a direction, angles).
 
 Component types the game has not registered yet are left out with a note, and references to what is left
 out become null, so the files stay loadable while the game grows.
 """
+import contextlib
 import json
 import os
 import re
@@ -19,6 +20,35 @@ class Euler(list):
 
 class Local(list):
     """A position or direction, mirrored as (-x, y, z)."""
+
+
+_COLLIDER = {"center": Local}
+# The component fields that hold a value in their object's local space, by component type (a subclass
+# listed on its own, as scene files name it), with how the mirror flips them; a list field flips each of
+# its entries. Every vector field of every registered type is either here or stays as written because
+# nothing about it is left or right: sizes and scales, colours, screen-space interface values, and
+# ItemCollector's pick pose, which is in the hand's space inside the player prefab, never flipped.
+MIRRORED_FIELDS = {
+    "BoxCollider": _COLLIDER,
+    "SphereCollider": _COLLIDER,
+    "CapsuleCollider": _COLLIDER,
+    "CharacterController": _COLLIDER,
+    "DoorManual": {"doorOpeningValue": Euler, "door2OpeningValue": Euler},
+    "DiscPuzzleDoor": {"doorOpeningValue": Euler, "door2OpeningValue": Euler},
+    "OppositeSideDoorOpen": {"doorOpen": Euler},
+    "InteractableDrawer": {"doorOpenValue": Local},
+    "PlanarMirror": {"localNormal": Local},
+    "Drag": {"startPos": Local},
+    "TweenPosition": {"from": Local, "to": Local},
+}
+
+
+def keep_insides(obj):
+    """Marks a subtree to be written as given inside its mirrored place, as a prefab instance keeps its
+    insides: the object is placed flipped, but its own fields and everything below it are not (a lock
+    whose disc must turn the way its buttons say, rings that turn as a finger does)."""
+    obj.keeps_insides = True
+    return obj
 
 
 class Comp:
@@ -37,6 +67,7 @@ class Obj:
         self.comps = []
         self.children = []
         self.layer, self.tag, self.active = layer, tag, active
+        self.keeps_insides = False
         for c in comps:
             self.add(c)
         for ch in children:
@@ -180,6 +211,13 @@ class Emitter:
                 out.append(v)
         return out
 
+    @staticmethod
+    def in_local_space(kind, v):
+        """A field value of the object's local space, marked to flip as `kind` does (each entry of a list)."""
+        if v and isinstance(v[0], (list, tuple)):
+            return [kind(x) for x in v]
+        return kind(v)
+
     def transform(self, o):
         t = {}
         if o.pos is not None:
@@ -198,9 +236,12 @@ class Emitter:
         if not c.enabled:
             out["enabled"] = False
         fields = {}
+        mirrored = MIRRORED_FIELDS.get(c.type, {})
         for k, v in c.fields.items():
             if isinstance(v, list) and v and isinstance(v[0], dict) and "method" in v[0]:
                 fields[k] = self.event_list(v)
+            elif k in mirrored:
+                fields[k] = self.value(self.in_local_space(mirrored[k], v))
             else:
                 fields[k] = self.value(v)
         if fields:
@@ -220,13 +261,24 @@ class Emitter:
         t = self.transform(o)
         if t:
             out["transform"] = t
-        comps = [x for x in (self.component(c) for c in o.comps) if x]
+        with self.as_given(o.keeps_insides):
+            comps = [x for x in (self.component(c) for c in o.comps) if x]
+            kids = [x for x in (self.obj(ch) for ch in o.children) if x]
         if comps:
             out["components"] = comps
-        kids = [x for x in (self.obj(ch) for ch in o.children) if x]
         if kids:
             out["children"] = kids
         return out
+
+    @contextlib.contextmanager
+    def as_given(self, inside):
+        """Writes what is inside a placed prefab or kept subtree unflipped (its placement flips)."""
+        mirror = self.mirror
+        self.mirror = mirror and not inside
+        try:
+            yield
+        finally:
+            self.mirror = mirror
 
     def instance(self, inst):
         if not self.prefab_exists(inst):
@@ -244,16 +296,9 @@ class Emitter:
         t = self.transform(inst)
         if t:
             out["transform"] = t
-        overrides = []
-        for path, type_, fields, props in inst.overrides:
-            if type_ is not None and type_ not in self.known:
-                continue
-            entry = {"path": path}
-            if type_:
-                entry["type"] = type_
-                entry["fields"] = {k: self.value(v) for k, v in fields.items()}
-            entry.update(props)
-            overrides.append(entry)
+        # What is inside the prefab, its root's own components included, stays as the prefab has it.
+        with self.as_given(True):
+            overrides = self.overrides(inst)
         if overrides:
             out["overrides"] = overrides
         ids = []
@@ -266,13 +311,27 @@ class Emitter:
             ids.append(entry)
         if ids:
             out["ids"] = ids
-        comps = [x for x in (self.component(c) for c in inst.comps) if x]
+        with self.as_given(True):
+            comps = [x for x in (self.component(c) for c in inst.comps) if x]
         if comps:
             out["components"] = comps
         kids = [x for x in (self.obj(ch) for ch in inst.children) if x]
         if kids:
             out["children"] = kids
         return out
+
+    def overrides(self, inst):
+        overrides = []
+        for path, type_, fields, props in inst.overrides:
+            if type_ is not None and type_ not in self.known:
+                continue
+            entry = {"path": path}
+            if type_:
+                entry["type"] = type_
+                entry["fields"] = {k: self.value(v) for k, v in fields.items()}
+            entry.update(props)
+            overrides.append(entry)
+        return overrides
 
     def document(self, roots):
         return {"version": 1, "objects": [x for x in (self.obj(r) for r in roots) if x]}
