@@ -106,9 +106,14 @@ std::vector<std::string> layoutProblems(World& world) {
             Rect ink = screenBox(item.screen, inkBox(*text));
             if (!hidden(items, i, ink)) texts.push_back({&item, ink});
         } else if (item.raycastable && (object.getComponent<Selectable>() || object.getComponent<Joystick>())) {
-            // Reachable: a finger on its middle meets it (or a part of it).
+            // Reachable: a finger on its middle meets it (or a part of it) first, words aside.
             Rect box = screenBox(item.screen, item.localRect);
-            GameObject* top = ui.raycast(box.center());
+            GameObject* top = nullptr;
+            for (const UiDrawItem* under : ui.itemsAt(box.center()))
+                if (under->raycastable && under->graphic && !dynamic_cast<Text*>(under->graphic)) {
+                    top = &under->graphic->gameObject();
+                    break;
+                }
             if (top && (isBelow(*top, object) || isBelow(object, *top))) controls.push_back({&item, box});
         }
     }
