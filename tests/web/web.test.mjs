@@ -226,14 +226,15 @@ describe('the game in Chromium by touch', () => {
     await waitForState('GAMEPLAY');
     await page.waitForTimeout(1500);
     await page.screenshot({ path: path.join(shots, 'gameplay.png') });
-    await tapButton('Pause');
+    // The intro is playing: it shows no pause button, and the phone's back button pauses.
+    await page.goBack();
     await waitForState('PAUSED');
     await tapButton('Home');
     await waitForState('MAINMENU');
     const states = (await trace('state')).map((l) => l.state);
     assert.deepEqual(states, ['LOADING', 'GAMEPLAY', 'PAUSED', 'LOADING', 'MAINMENU']);
     const design = (await trace('design')).map((l) => l.name);
-    for (const name of ['MainMenu:NewGameButtonTap', 'Gameplay:PauseTap', 'Gameplay:Pause:HomeTap'])
+    for (const name of ['MainMenu:NewGameButtonTap', 'Gameplay:Pause:HomeTap'])
       assert.ok(design.includes(name), `design event ${name} was sent`);
     assert.equal(await page.evaluate(() => localStorage.length > 0), true, 'the consent is kept in localStorage');
     assert.deepEqual(problems, []);
@@ -640,14 +641,16 @@ describe('no dead ends on a phone', () => {
     await page.waitForTimeout(2500);
     await shot('intro-subtitle');
     await checkThumbs('gameplay');
-    await tap('Pause');
+    // The intro shows no pause button; the phone's back button pauses it.
+    assert.ok(!(await buttons()).some((b) => b.name === 'PauseButton'), 'no pause button over the intro');
+    await page.goBack();
     await waitForState('PAUSED');
     await page.waitForTimeout(500);
     await shot('pause');
     await checkThumbs('pause');
     await tap('Resume');
     await waitForState('GAMEPLAY');
-    await tap('Pause');
+    await page.goBack();
     await waitForState('PAUSED');
     await tap('Home');
     await waitForState('MAINMENU', 60000);
