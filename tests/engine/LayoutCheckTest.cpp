@@ -88,9 +88,10 @@ TEST_F(LayoutCheck, LeavesAButtonsOwnLabelAndWhatNoOneSees) {
     text("Hidden", {-200, 0}, {200, 60}, "Under the panel");
     button("Covered", {-200, 0}, {60, 60});
     GameObject* panel = element("Panel", {-200, 0}, {300, 200});
-    panel->addComponent<Image>()->raycastTarget = false; // drawn over them, but lets fingers through
+    Image* cover = panel->addComponent<Image>();
+    cover->raycastTarget = false; // drawn over them, but lets fingers through
     EXPECT_TRUE(problems().empty());
-    panel->getComponent<Image>()->setColor(Color(0, 0, 0, 0.5f));
+    cover->setColor(Color(0, 0, 0, 0.5f));
     std::vector<std::string> found = problems();
     ASSERT_EQ(found.size(), 1u) << "a see-through panel hides nothing";
     EXPECT_NE(found.front().find("\"Canvas/Hidden\" (\"Under the panel\") lies over the control \"Canvas/Covered\""),

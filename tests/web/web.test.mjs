@@ -383,7 +383,8 @@ describe('the clock puzzle by touch on a phone', () => {
   before(async () => {
     server = await serve(site);
     browser = await launchChromium();
-    const context = await browser.newContext({ viewport: { width: PhoneWidth, height: PhoneHeight }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    // A 3x phone: the canvas is capped at twice the page's size, the look counts the screen's own pixels.
+    const context = await browser.newContext({ viewport: { width: PhoneWidth, height: PhoneHeight }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
     // A returning player: consent given, the intro seen.
     await context.addInitScript(() => {
       if (window.localStorage.getItem('vitrak.prefs')) return;
@@ -434,12 +435,12 @@ describe('the clock puzzle by touch on a phone', () => {
 
   // Turns the view with look drags on the right of the screen until the crosshair rests on the object:
   // each drag covers what is left of the turn (dragging right turns right, dragging down looks down). A
-  // pixel of drag turns the view about 0.4 degrees; each drag's measured turn corrects that figure, so the
-  // drags neither overshoot back and forth nor creep.
+  // CSS pixel of drag turns the view about 0.25 degrees on this 3x phone; each drag's measured turn
+  // corrects that figure, so the drags neither overshoot back and forth nor creep.
   async function lookAt(name) {
     const wrap = (a) => ((a % 360) + 540) % 360 - 180;
     const degrees = 180 / Math.PI;
-    const gain = [0.4, 0.4]; // degrees per pixel: turn, tilt
+    const gain = [0.25, 0.25]; // degrees per CSS pixel: turn, tilt
     for (let i = 0; i < 30; ++i) {
       const eye = await pose('Main Camera'), target = await pose(name);
       assert.ok(eye && target, `the camera and "${name}" exist`);
@@ -504,6 +505,15 @@ describe('the clock puzzle by touch on a phone', () => {
     await tapButton('Continue');
     await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'state' && l.state === 'GAMEPLAY'), null, { timeout: 60000 });
     await page.waitForTimeout(1500);
+
+    // One pixel of the screen turns the view 5/60 of a degree: a 120 CSS px drag is 360 of a 3x phone's
+    // pixels, 30 degrees.
+    const wrap = (a) => ((a % 360) + 540) % 360 - 180;
+    const before = await pose('Main Camera');
+    await drag(2, [620, 200], [740, 200], 6);
+    const turned = wrap((await pose('Main Camera'))[4] - before[4]);
+    console.log(`a 120 CSS px drag on a 3x phone turned ${turned.toFixed(2)} degrees`);
+    assert.ok(Math.abs(turned - 30) < 1, `a 120 CSS px drag turns 30 degrees on a 3x phone (turned ${turned.toFixed(2)})`);
     await page.screenshot({ path: path.join(shots, 'phone-hall.png') });
 
     // Through the living-room door.
