@@ -138,11 +138,13 @@ WebInput::WebInput(engine::World& world) : world_(world) {
 void WebInput::fitCanvas() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(Canvas, &cssW, &cssH);
-    ratio_ = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, MaxPixelRatio);
+    const double device = std::max(1.0, emscripten_get_device_pixel_ratio());
+    ratio_ = std::min(device, MaxPixelRatio);
     int w = std::max(1, static_cast<int>(cssW * ratio_ + 0.5));
     int h = std::max(1, static_cast<int>(cssH * ratio_ + 0.5));
     emscripten_set_canvas_element_size(Canvas, w, h);
     world_.setScreenSize(w, h);
+    world_.setDisplayPixelsPerScreenPixel(static_cast<float>(device / ratio_));
 }
 
 } // namespace web

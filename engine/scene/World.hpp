@@ -126,6 +126,11 @@ public:
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void setScreenSize(int width, int height);
+    // The display's own pixels per screen pixel: 1 unless the front end draws fewer pixels than the
+    // display has (the web build caps its canvas at twice the page's size, below a 3x phone's screen).
+    // Controls that read a finger's travel (the look) count it in display pixels.
+    float displayPixelsPerScreenPixel() const { return displayPixelsPerScreenPixel_; }
+    void setDisplayPixelsPerScreenPixel(float ratio) { displayPixelsPerScreenPixel_ = ratio > 0.0f ? ratio : 1.0f; }
 
     // Called by GameObject, Component and Transform.
     void onReparented(GameObject& object);
@@ -164,6 +169,7 @@ private:
     int activeScene_ = 1;
     int screenWidth_ = 1920;
     int screenHeight_ = 1080;
+    float displayPixelsPerScreenPixel_ = 1.0f;
     bool paused_ = false;
     bool listsDirty_ = false;
     World* previous_ = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/data/Reflection.hpp"
@@ -19,6 +20,7 @@ void CanvasScaler::reflect(TypeBuilder<CanvasScaler>& t) {
     t.base<Component>();
     t.field("uiScaleMode", &CanvasScaler::uiScaleMode);
     t.field("referenceResolution", &CanvasScaler::referenceResolution);
+    t.field("screenMatchMode", &CanvasScaler::screenMatchMode);
     t.field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
     t.field("scaleFactor", &CanvasScaler::scaleFactor);
 }
@@ -28,9 +30,10 @@ float CanvasScaler::scaleFor(Vector2 screen) const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
         screen.y <= 0.0f)
         return 1.0f;
-    float logW = std::log2(screen.x / referenceResolution.x);
-    float logH = std::log2(screen.y / referenceResolution.y);
-    return std::exp2(Mathf::lerp(logW, logH, matchWidthOrHeight));
+    const float byWidth = screen.x / referenceResolution.x, byHeight = screen.y / referenceResolution.y;
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(byWidth, byHeight);
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(byWidth, byHeight);
+    return std::exp2(Mathf::lerp(std::log2(byWidth), std::log2(byHeight), matchWidthOrHeight));
 }
 
 Canvas* Canvas::rootOf(const GameObject& object) {

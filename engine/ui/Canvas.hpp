@@ -47,6 +47,10 @@ private:
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// How ScaleWithScreenSize fits the reference: a blend of width and height (matchWidthOrHeight), or
+// Expand: the canvas is never smaller than the reference on either side (on a screen held upright the
+// whole width of the reference still fits, and the height grows), or Shrink: never larger.
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class CanvasScaler : public Component {
 public:
@@ -54,6 +58,7 @@ public:
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1920.0f, 1080.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // 0 keeps the width, 1 the height, in between a blend.
     float matchWidthOrHeight = 0.0f;
     // The scale in ConstantPixelSize mode.
@@ -67,3 +72,4 @@ public:
 // Scene files name these by value name.
 VITRAK_ENUM_NAMES(engine::RenderMode, {{"ScreenSpaceOverlay", 0}});
 VITRAK_ENUM_NAMES(engine::ScaleMode, {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}});
+VITRAK_ENUM_NAMES(engine::ScreenMatchMode, {{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}});

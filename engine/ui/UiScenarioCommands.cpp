@@ -7,6 +7,7 @@
 #include "engine/scene/World.hpp"
 #include "engine/ui/DragSurface.hpp"
 #include "engine/ui/Joystick.hpp"
+#include "engine/ui/LayoutCheck.hpp"
 #include "engine/ui/UiDriver.hpp"
 
 namespace engine {
@@ -30,6 +31,26 @@ void tapObject(ScenarioRunner& r, const Args& a) {
     if (!g) r.fail("no active object named \"" + a[0] + "\"");
     UiDriver driver(r.world(), r.frameStep());
     if (!driver.tap(*g)) r.fail("\"" + a[0] + "\" is not on screen");
+}
+
+// WxH, in pixels.
+std::pair<int, int> screenSize(ScenarioRunner& r, const std::string& text) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) r.fail("a screen size is WxH, got \"" + text + "\"");
+    const int w = r.integer(text.substr(0, x)), h = r.integer(text.substr(x + 1));
+    if (w < 1 || h < 1) r.fail("a screen size is at least 1x1, got \"" + text + "\"");
+    return {w, h};
+}
+
+void expectLayoutClean(ScenarioRunner& r, const Args& a) {
+    std::vector<std::pair<int, int>> sizes;
+    for (const std::string& size : a) sizes.push_back(screenSize(r, size));
+    if (sizes.empty()) sizes.emplace_back(r.world().screenWidth(), r.world().screenHeight());
+    std::vector<std::string> problems = layoutProblemsAt(r.world(), sizes);
+    if (problems.empty()) return;
+    std::string all;
+    for (const std::string& p : problems) all += "\n  " + p;
+    r.fail("the interface has " + std::to_string(problems.size()) + " layout fault(s):" + all);
 }
 
 void keyCommand(ScenarioRunner& r, const Args& a) {
@@ -71,6 +92,10 @@ void lookCommand(ScenarioRunner& r, const Args& a) {
 void registerUiScenarioCommands() {
     static std::once_flag once;
     std::call_once(once, [] {
+        ScenarioRunner::addExpectation("layout-clean",
+                                       {"[WxH ...] — at each screen size (default: the screen's own), no text is "
+                                        "cut off or off the screen and none lies over a control",
+                                        0, 8, expectLayoutClean});
         ScenarioRunner::addCommand("tap",
                                    {"X Y — tap the screen at pixel X, Y (origin bottom-left)", 2, 2,
                                     [](ScenarioRunner& r, const Args& a) {

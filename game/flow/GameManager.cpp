@@ -22,6 +22,7 @@
 #include "game/mirror/VitrakAi.hpp"
 #include "game/player/DiscPuzzleDoor.hpp"
 #include "game/services/GAHandler.hpp"
+#include "game/ui/HUD.hpp"
 #include "game/flow/Interstitial.hpp"
 
 namespace {
@@ -104,13 +105,18 @@ void GameManager::awake() {
         SetInterfaceShown(false);
         if (Player) Player->setActive(false);
         PreferenceHandler::isIntroComplete(1);
+        introPlaying_ = true;
         invoke("EndIntroScene", IntroSceneDuration);
         return;
     }
     if (IntroScene) EndIntroScene();
 }
 
-void GameManager::start() { StaticManager::Instance(); }
+void GameManager::start() {
+    StaticManager::Instance();
+    // Every display of the scene has registered by now; the intro plays without one.
+    if (introPlaying_ && HUD::_instance) HUD::_instance->setShown(false);
+}
 
 void GameManager::onEnable() {
     PuzzleEvents::puzzleStart.add(this, &GameManager::PuzzleStart);
@@ -155,6 +161,8 @@ void GameManager::FailCaughtRun() {
 
 void GameManager::EndIntroScene() {
     if (IntroScene) IntroScene->setActive(false);
+    if (introPlaying_ && HUD::_instance) HUD::_instance->setShown(true);
+    introPlaying_ = false;
     SetInterfaceShown(true);
     if (Player) Player->setActive(true);
     if (uiManager) uiManager->PlayToolTipEntrance();

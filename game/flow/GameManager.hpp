@@ -103,4 +103,5 @@ private:
     bool ClaimRunEnding(RunEnding ending, const char* by);
 
     RunEnding runEnding_ = RunEnding::None;
+    bool introPlaying_ = false;
 };

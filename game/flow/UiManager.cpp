@@ -2,13 +2,21 @@
 
 #include <string>
 
+#include "engine/anim/Tintable.hpp"
+#include "engine/core/Mathf.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/scene/Time.hpp"
 #include "engine/tween/TransformTween.hpp"
 
 namespace {
 const char* const kButtonNames[] = {"ItemPick", "ItemPlace", "SceneSwitch", "OpenDoors",
                                     "ItemDrop", "HintsBtn",  "mirrorInteract", nullptr};
 } // namespace
+
+void ActionLabel::reflect(engine::TypeBuilder<ActionLabel>& t) {
+    t.field("action", &ActionLabel::action);
+    t.field("label", &ActionLabel::label);
+}
 
 void UiManager::reflect(engine::TypeBuilder<UiManager>& t) {
     t.base<engine::Component>();
@@ -25,6 +33,9 @@ void UiManager::reflect(engine::TypeBuilder<UiManager>& t) {
     t.field("joyStick", &UiManager::joyStick);
     t.field("Overlay", &UiManager::Overlay);
     t.field("puzzleCanvas", &UiManager::puzzleCanvas);
+    t.field("actionLabels", &UiManager::actionLabels);
+    t.field("toolTipSeconds", &UiManager::toolTipSeconds);
+    t.field("toolTipFadeSeconds", &UiManager::toolTipFadeSeconds);
     t.method("PlayToolTipEntrance", &UiManager::PlayToolTipEntrance);
 }
 
@@ -50,6 +61,33 @@ bool UiManager::isShown(const engine::Ref<engine::Button>& button) {
     return button && button->gameObject().activeSelf();
 }
 
+void UiManager::offerAction(const engine::Ref<engine::Button>& button, GameAction action) {
+    for (const engine::Ref<engine::Button>* other : {&ItemPick, &ItemPlace, &OpenDoors, &SceneSwitch, &mirrorInteract})
+        if (other->get() != button.get()) showButton(*other, false);
+    if (!button) return;
+    const std::string label = labelFor(action);
+    if (auto* text = button->gameObject().getComponentInChildren<engine::Text>(true); text && !label.empty())
+        text->setText(label);
+    showButton(button, true);
+}
+
+void UiManager::hideActions() {
+    for (const engine::Ref<engine::Button>* button : {&ItemPick, &ItemPlace, &OpenDoors, &SceneSwitch, &mirrorInteract})
+        showButton(*button, false);
+}
+
+std::string UiManager::labelFor(GameAction action) const {
+    for (const ActionLabel& entry : actionLabels)
+        if (entry.action == action) return entry.label;
+    return {};
+}
+
+std::string UiManager::buttonLabel(const engine::Ref<engine::Button>& button) {
+    if (!button) return {};
+    auto* text = button->gameObject().getComponentInChildren<engine::Text>(true);
+    return text ? text->text : std::string();
+}
+
 void UiManager::PlayToolTipEntrance() {
     if (!ItemToolTip) return;
     engine::GameObject& tip = ItemToolTip->gameObject();
@@ -57,6 +95,26 @@ void UiManager::PlayToolTipEntrance() {
     // Enabling a tween component already plays it; playing again from the start keeps one entrance per call.
     for (engine::TransformTween* tween : tip.getComponents<engine::TransformTween>())
         if (tween->enabled()) tween->playForward();
+    stopCoroutine(toolTipRoutine_);
+    engine::Color shown = ItemToolTip->color();
+    shown.a = 1.0f;
+    ItemToolTip->setColor(shown);
+    if (toolTipSeconds > 0.0f && isActiveAndEnabled()) toolTipRoutine_ = startCoroutine(fadeToolTip());
+}
+
+engine::Routine UiManager::fadeToolTip() {
+    co_await engine::wait(toolTipSeconds);
+    for (float t = 0.0f; ItemToolTip && t < toolTipFadeSeconds; t += engine::Time::deltaTime()) {
+        engine::Color c = ItemToolTip->color();
+        c.a = 1.0f - engine::Mathf::clamp01(t / toolTipFadeSeconds);
+        ItemToolTip->setColor(c);
+        co_await engine::nextFrame();
+    }
+    if (!ItemToolTip) co_return;
+    ItemToolTip->gameObject().setActive(false);
+    engine::Color c = ItemToolTip->color();
+    c.a = 1.0f;
+    ItemToolTip->setColor(c);
 }
 
 engine::Ref<engine::Button> UiManager::buttonNamed(const std::string& fieldName) const {

@@ -7,13 +7,27 @@
 // stay) and adding one; showing or hiding it means activating or deactivating its object. Every helper
 // here accepts an empty reference and then does nothing, since `mirrorInteract` is optional.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/data/Codec.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/scene/Component.hpp"
+#include "engine/scene/Routine.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Text.hpp"
+
+// What a tap on an action button does; each has its label in the interface's data.
+enum class GameAction { Take, Open, Close, Use, Read, Cross, Place, Talk, Look };
+
+struct ActionLabel {
+    GameAction action = GameAction::Take;
+    std::string label;
+
+    static void reflect(engine::TypeBuilder<ActionLabel>& t);
+};
 
 class UiManager : public engine::Component {
 public:
@@ -31,6 +45,11 @@ public:
     engine::Ref<engine::GameObject> joyStick;
     engine::Ref<engine::GameObject> Overlay;
     engine::Ref<engine::Canvas> puzzleCanvas;
+    // The word each action button shows for what its tap does.
+    std::vector<ActionLabel> actionLabels;
+    // How long the tool tip stays after its entrance before it fades, and the fade, in seconds of game time.
+    float toolTipSeconds = 4.0f;
+    float toolTipFadeSeconds = 0.5f;
 
     // Removes the run-time click actions, then adds `action`.
     static void bindButton(const engine::Ref<engine::Button>& button, std::function<void()> action);
@@ -42,8 +61,18 @@ public:
     static void showButton(const engine::Ref<engine::Button>& button, bool shown);
     static bool isShown(const engine::Ref<engine::Button>& button);
 
+    // The action buttons (pick, place, doors, crossing, mirror talk) share one spot: showing one for what
+    // the crosshair rests on hides the others, and its label says what the tap does.
+    void offerAction(const engine::Ref<engine::Button>& button, GameAction action);
+    void hideActions();
+    // The label text for an action: its entry in actionLabels, or empty.
+    std::string labelFor(GameAction action) const;
+    // The text a button shows (its first text below it), or empty.
+    static std::string buttonLabel(const engine::Ref<engine::Button>& button);
+
     // The tool tip's entrance: the forward movement and forward scale configured on the text's object
-    // (TweenPosition, TweenScale), played from their start. The text object is activated first.
+    // (TweenPosition, TweenScale), played from their start. The text object is activated first; it
+    // fades out toolTipSeconds later, so the instruction does not stay over the view.
     void PlayToolTipEntrance();
 
     // Every action button by its field name, for scenarios and tests; empty for an unknown name.
@@ -51,4 +80,11 @@ public:
     static const char* const* buttonNames(); // null-terminated, in field order
 
     static void reflect(engine::TypeBuilder<UiManager>& t);
+
+private:
+    engine::Routine fadeToolTip();
+    engine::Coroutine toolTipRoutine_;
 };
+
+VITRAK_ENUM_NAMES(GameAction, {{"Take", 0}, {"Open", 1}, {"Close", 2}, {"Use", 3}, {"Read", 4}, {"Cross", 5},
+                               {"Place", 6}, {"Talk", 7}, {"Look", 8}});

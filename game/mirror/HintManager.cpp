@@ -32,6 +32,7 @@ void HintManager::reflect(engine::TypeBuilder<HintManager>& t) {
     t.field("hintsList", &HintManager::hintsList);
     t.field("ContentHolder", &HintManager::ContentHolder);
     t.field("HintPrefab", &HintManager::HintPrefab);
+    t.field("visibleLines", &HintManager::visibleLines);
     t.method("SetTaskHint", &HintManager::SetTaskHint);
     t.method("CallHintOnScreen", &HintManager::CallHintOnScreen);
     t.method("UpdateHint", &HintManager::UpdateHint);
@@ -82,6 +83,7 @@ void HintManager::SettingHint(const std::string& text) {
             if (ContentHolder) entry->transform().setParent(ContentHolder.get(), false);
             entry->transform().setAsFirstSibling();
         }
+        foldOlderLines();
     }
     if (UiManager* ui = gameplayInterface())
         if (ui->ItemToolTip) ui->ItemToolTip->setText(text);
@@ -95,6 +97,7 @@ void HintManager::UpdateHint() {
         return;
     }
     SettingHint(lines[static_cast<std::size_t>(revealed)]);
+    CallHintOnScreen(); // the tool tip comes back with the new line
     // After the last line the count stays at that line's index.
     if (static_cast<std::size_t>(revealed) + 1 == lines.size()) setHintButtonInteractable(false);
     else revealed += 1;
@@ -106,17 +109,45 @@ void HintManager::CallHintOnScreen() {
 
 void HintManager::RenewForNewStep() {
     StaticManager::Instance().CurrentHint = 0;
-    if (GameManager::Instance && GameManager::Instance->hintManager) GameManager::Instance->hintManager->SetTaskHint();
+    if (GameManager::Instance && GameManager::Instance->hintManager) {
+        GameManager::Instance->hintManager->SetTaskHint();
+        GameManager::Instance->hintManager->CallHintOnScreen();
+    }
 }
+
+std::vector<engine::GameObject*> HintManager::entries() const {
+    std::vector<engine::GameObject*> found;
+    if (!ContentHolder) return found;
+    for (engine::Transform* child : ContentHolder->children()) {
+        engine::GameObject& entry = child->gameObject();
+        if (&entry == HintPrefab.get() || entry.isBeingDestroyed()) continue;
+        found.push_back(&entry);
+    }
+    return found;
+}
+
+void HintManager::foldOlderLines() {
+    int shown = 0;
+    for (engine::GameObject* entry : entries()) entry->setActive(visibleLines <= 0 || shown++ < visibleLines);
+}
+
+namespace {
+std::string labelOf(const engine::GameObject& entry) {
+    auto* label = entry.getComponentInChildren<engine::Text>(true);
+    return label ? label->text : std::string();
+}
+} // namespace
 
 std::vector<std::string> HintManager::panelLines() const {
     std::vector<std::string> lines;
-    if (!ContentHolder) return lines;
-    for (engine::Transform* child : ContentHolder->children()) {
-        if (!child->gameObject().activeSelf()) continue;
-        auto* label = child->gameObject().getComponentInChildren<engine::Text>(true);
-        lines.push_back(label ? label->text : std::string());
-    }
+    for (engine::GameObject* entry : entries()) lines.push_back(labelOf(*entry));
+    return lines;
+}
+
+std::vector<std::string> HintManager::shownLines() const {
+    std::vector<std::string> lines;
+    for (engine::GameObject* entry : entries())
+        if (entry->activeSelf()) lines.push_back(labelOf(*entry));
     return lines;
 }
 

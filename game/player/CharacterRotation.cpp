@@ -4,6 +4,7 @@
 #include "engine/core/Quaternion.hpp"
 #include "engine/core/Statics.hpp"
 #include "engine/scene/Time.hpp"
+#include "engine/scene/World.hpp"
 #include "engine/ui/PointerEvents.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 
@@ -30,17 +31,22 @@ void CharacterRotation::chnageCamera(engine::Ref<engine::Transform> camera, engi
 
 void CharacterRotation::onSurfaceDrag(const engine::PointerEventData& e) { OnDrag(e.delta); }
 
+engine::Vector2 CharacterRotation::turnFor(engine::Vector2 screenDelta, float displayPixelsPerScreenPixel,
+                                           float lookSpeed) {
+    // The turn follows the drag distance alone. Scaling it by the frame's length made the same drag turn
+    // twenty times as far at 3 frames per second as at 60; the calibration frame keeps the 60 fps feel.
+    const float degreesPerPixel = lookSensitivity * CalibrationFrameTime * lookSpeed * displayPixelsPerScreenPixel;
+    return {screenDelta.x * degreesPerPixel, -screenDelta.y * degreesPerPixel};
+}
+
 void CharacterRotation::OnDrag(engine::Vector2 delta) {
     // Nothing turns while time stands still (the pause).
     if (engine::Time::timeScale() <= 0.0f) return;
-    float s = lookSensitivity * PreferenceHandler::lookSpeed();
-    // The turn follows the drag distance alone. Scaling it by the frame's length made the same drag turn
-    // twenty times as far at 3 frames per second as at 60; the calibration frame keeps the 60 fps feel.
-    float t = CalibrationFrameTime;
+    const engine::Vector2 turn = turnFor(delta, world().displayPixelsPerScreenPixel(), PreferenceHandler::lookSpeed());
     // Clamped on every drag, so reversing at a limit moves the view back at once.
-    upLook = engine::Mathf::clamp(upLook - delta.y * s * t, minLookAngle, maxLookAngle);
+    upLook = engine::Mathf::clamp(upLook + turn.y, minLookAngle, maxLookAngle);
     if (cam) cam->setLocalRotation(engine::Quaternion::euler(upLook, 0.0f, 0.0f));
-    if (player) player->rotate(engine::Vector3(0.0f, delta.x * s * t, 0.0f), engine::Space::Self);
+    if (player) player->rotate(engine::Vector3(0.0f, turn.x, 0.0f), engine::Space::Self);
 }
 
 void CharacterRotation::setPitch(float degrees) {

@@ -1,8 +1,9 @@
 #pragma once
 // The look control: a drag surface of the interface. Horizontal drags turn the player body about its up
 // axis (yaw); vertical drags tilt the camera about its local x axis (pitch) between two limits. A drag
-// turns by its distance in pixels times the sensitivity, whatever the frame rate; nothing turns while time
-// stands still.
+// turns by its distance in display pixels (the screen's own, whatever resolution the game draws at) times
+// the sensitivity and the player's look speed, whatever the frame rate; nothing turns while time stands
+// still.
 #include "engine/core/Object.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/data/Reflection.hpp"
@@ -29,6 +30,10 @@ public:
     void chnageCamera(engine::Ref<engine::Transform> camera, engine::Ref<engine::Transform> newPlayer);
     // One drag notification: the pointer's movement in screen pixels since the previous one.
     void OnDrag(engine::Vector2 delta);
+
+    // The turn a drag gives, in degrees: x the yaw (right turns right), y the pitch change (up looks up,
+    // lowering the pitch).
+    static engine::Vector2 turnFor(engine::Vector2 screenDelta, float displayPixelsPerScreenPixel, float lookSpeed);
 
     float pitch() const { return upLook; }
     // Sets the pitch (clamped to the limits) and tilts the camera to it, as a drag there would.

@@ -35,6 +35,9 @@ GameManager* controller() { return GameManager::Instance.get(); }
 
 UiManager& ui() { return *GameManager::Instance->uiManager; }
 
+// A tap that used up its target hides the button at once, before the next scan finds what is there now.
+void hideSpentAction(const engine::Ref<engine::Button>& button) { UiManager::showButton(button, false); }
+
 void redCrossHair() { GameManager::Instance->RedCrossHair(); }
 void whiteCrossHair() { GameManager::Instance->WhiteCrossHair(); }
 
@@ -134,7 +137,9 @@ bool PlayerInteractionWithItems::IsPlacerItem(const engine::GameObject& object) 
 void PlayerInteractionWithItems::CheckWithRaycast() {
     engine::GameObject* hit = nullptr;
     if (!castView(viewDistance, hit)) {
-        UiManager::showButton(ui().ItemPick, false);
+        UiManager& buttons = ui();
+        UiManager::showButton(buttons.ItemPick, false);
+        UiManager::showButton(buttons.ItemPlace, false);
         whiteCrossHair();
         return;
     }
@@ -156,6 +161,7 @@ void PlayerInteractionWithItems::onPuzzleInView(engine::GameObject& object) {
     engine::Ref<PlayerInteractionWithItems> self(this);
     UiManager::bindButton(ui().ItemPick, [self] {
         if (!self || !self->puzzleItem) return;
+        hideSpentAction(ui().ItemPick);
         if (auto* puzzle = dynamic_cast<PuzzleEntry*>(self->puzzleItem.get())) puzzle->StartPuzzle();
     });
     if (object.name() == ShadowPuzzleName) {
@@ -163,17 +169,20 @@ void PlayerInteractionWithItems::onPuzzleInView(engine::GameObject& object) {
         UiManager::addAction(ui().ItemPick, shadowPuzzleSound());
     }
     redCrossHair();
-    UiManager::showButton(ui().ItemPick, true);
+    ui().offerAction(ui().ItemPick, GameAction::Use);
 }
 
 void PlayerInteractionWithItems::onCollectorInView(ItemCollector& collector) {
     itemCollector = &collector;
     engine::Ref<PlayerInteractionWithItems> self(this);
     UiManager::bindButton(ui().ItemPick, [self] {
-        if (self && self->itemCollector) self->itemCollector->onItemPick();
+        if (!self || !self->itemCollector) return;
+        // The item is on its way to the hand: nothing is left to take.
+        hideSpentAction(ui().ItemPick);
+        self->itemCollector->onItemPick();
     });
     redCrossHair();
-    UiManager::showButton(ui().ItemPick, true);
+    ui().offerAction(ui().ItemPick, GameAction::Take);
 }
 
 void PlayerInteractionWithItems::onPlacerInView(ItemPlacer& placer) {
@@ -182,11 +191,12 @@ void PlayerInteractionWithItems::onPlacerInView(ItemPlacer& placer) {
     UiManager& buttons = ui();
     if (placer.CheckDepenDancy(items)) {
         UiManager::clearButton(buttons.ItemPlace);
-        UiManager::showButton(buttons.ItemPick, false);
-        UiManager::showButton(buttons.ItemPlace, true);
+        buttons.offerAction(buttons.ItemPlace, GameAction::Place);
         redCrossHair();
         UiManager::addAction(buttons.ItemPlace, [self] {
-            if (self && self->itemPlacer) self->itemPlacer->PlaceItem();
+            if (!self || !self->itemPlacer) return;
+            hideSpentAction(ui().ItemPlace);
+            self->itemPlacer->PlaceItem();
         });
         return;
     }
@@ -199,7 +209,7 @@ void PlayerInteractionWithItems::onPlacerInView(ItemPlacer& placer) {
         shown.startCoroutine(shown.ShowToolTip());
     });
     // The pick button is the only way to the tool tip telling the player what this placer needs.
-    UiManager::showButton(buttons.ItemPick, true);
+    buttons.offerAction(buttons.ItemPick, GameAction::Look);
 }
 
 void PlayerInteractionWithItems::onDrawerInView(InteractableDrawer& drawer) {
@@ -209,7 +219,7 @@ void PlayerInteractionWithItems::onDrawerInView(InteractableDrawer& drawer) {
         if (self && self->DrawyerInteraction) self->DrawyerInteraction->OnInteraction();
     });
     redCrossHair();
-    UiManager::showButton(ui().OpenDoors, true);
+    ui().offerAction(ui().OpenDoors, drawer.isDoorOpen ? GameAction::Close : GameAction::Open);
 }
 
 bool PlayerInteractionWithItems::onMirrorPlacerInView(engine::GameObject& object) {
@@ -218,13 +228,18 @@ bool PlayerInteractionWithItems::onMirrorPlacerInView(engine::GameObject& object
     // Every kind, None included, is at most the torch's value: the test only keeps out values no item has.
     if (!placer || static_cast<int>(items) > static_cast<int>(Items::Torch)) return false;
     mirrorPlacer = placer;
-    if (placer->isPlaced) return true;
+    if (placer->isPlaced) {
+        onNothingUsableInView();
+        return true;
+    }
     engine::Ref<PlayerInteractionWithItems> self(this);
     UiManager::bindButton(ui().OpenDoors, [self] {
-        if (self && self->mirrorPlacer) self->mirrorPlacer->SetPlacerItem(self->items);
+        if (!self || !self->mirrorPlacer) return;
+        hideSpentAction(ui().OpenDoors);
+        self->mirrorPlacer->SetPlacerItem(self->items);
     });
     redCrossHair();
-    UiManager::showButton(ui().OpenDoors, true);
+    ui().offerAction(ui().OpenDoors, GameAction::Place);
     return true;
 }
 
@@ -256,9 +271,12 @@ void PlayerInteractionWithItems::CheckDoorWithRaycast() {
             if (self && self->DoorInteraction) self->DoorInteraction->OpenOrCloseDoorPlayer();
         });
         redCrossHair();
-        UiManager::showButton(ui().OpenDoors, true);
+        ui().offerAction(ui().OpenDoors, door->isOpen ? GameAction::Close : GameAction::Open);
     } else if (hit->name() == MirrorInteractName) {
         onMirrorInteractInView();
+    } else {
+        // Whatever the item check offered for this object stays; a talk from an earlier look does not.
+        UiManager::showButton(ui().mirrorInteract, false);
     }
 }
 
@@ -269,9 +287,10 @@ void PlayerInteractionWithItems::onMirrorInteractInView() {
     UiManager::addAction(ui().mirrorInteract, [self] {
         if (!self || !self->objectUnderView) return;
         if (auto* collider = self->objectUnderView->getComponent<engine::Collider>()) collider->setEnabled(false);
+        hideSpentAction(ui().mirrorInteract);
     });
     redCrossHair();
-    UiManager::showButton(ui().mirrorInteract, true);
+    ui().offerAction(ui().mirrorInteract, GameAction::Talk);
 }
 
 // --- mirror check ---
@@ -285,12 +304,16 @@ void PlayerInteractionWithItems::CheckMirror() {
         return;
     }
     objectUnderView = hit;
-    if (hit->name() != MirrorName) return;
+    if (hit->name() != MirrorName) {
+        UiManager::showButton(ui().SceneSwitch, false);
+        return;
+    }
     UiManager::bindButton(ui().SceneSwitch, switchScene());
     redCrossHair();
     // While a crossing runs the mirror is still in view, but a second tap could only be refused.
     const SceneSwitchEffect* crossing = SceneSwitchEffect::Instance.get();
-    UiManager::showButton(ui().SceneSwitch, !(crossing && crossing->isCrossing()));
+    if (crossing && crossing->isCrossing()) UiManager::showButton(ui().SceneSwitch, false);
+    else ui().offerAction(ui().SceneSwitch, GameAction::Cross);
 }
 
 // --- the hand ---

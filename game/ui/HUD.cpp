@@ -56,6 +56,13 @@ void HUD::ShowObjective(const std::string& txt) {
     if (objectivesText) objectivesText->setText(txt);
 }
 
+void HUD::setShown(bool shown) {
+    if (!_canvasGroup) return;
+    _canvasGroup->alpha = shown ? 1.0f : 0.0f;
+    _canvasGroup->interactable = shown;
+    _canvasGroup->blocksRaycasts = shown;
+}
+
 void HUD::disableHUD() {
     if (!_canvasGroup) return;
     _canvasGroup->alpha = 0.0f;

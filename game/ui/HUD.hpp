@@ -34,6 +34,8 @@ public:
     // Entry points for scene events.
     void ShowObjective(const std::string& txt);
     void disableHUD();
+    // Shows or hides the whole display (not a touch target while hidden): it stays off during the intro.
+    void setShown(bool shown);
 
     static void reflect(engine::TypeBuilder<HUD>& t);
     static void resetToLaunchDefaults();

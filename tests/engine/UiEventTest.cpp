@@ -332,6 +332,51 @@ TEST_F(UiEvents, JoystickReadsThePointerAgainstItsBackground) {
     }
 }
 
+TEST_F(UiEvents, AJoystickWithAResponseCentresOnTheThumbAndCreepsOnASmallPush) {
+    GameObject* stick = element<Joystick>("Joystick", {0, 0}, {200, 200});
+    GameObject* handle = element("Handle", {0, 0}, {50, 50}, stick);
+    Joystick* joystick = stick->getComponent<Joystick>();
+    joystick->handle = handle->getComponent<RectTransform>();
+    joystick->centreOnTouch = true;
+    joystick->deadZone = 0.1f;
+    joystick->responseExponent = 2.0f;
+    world.step(1.0f / 60);
+    const float half = (0.4f / 0.9f) * (0.4f / 0.9f); // a push of half the radius
+    struct Case {
+        Vector2 land, to; // screen pixels from the middle of a 100 px radius
+        Vector2 expected;
+        Vector2 handleAt; // canvas units from the middle
+    } cases[] = {
+        {{0, 0}, {5, 0}, {0, 0}, {5, 0}},                    // inside the dead zone
+        {{0, 0}, {50, 0}, {half, 0}, {50, 0}},               // past it the value rises with the square
+        {{0, 0}, {0, -100}, {0, -1}, {0, -100}},             // the rim is the full value
+        {{0, 0}, {71, 71}, {0.71f, 0.71f}, {71, 71}},        // in the push's direction
+        {{40, 0}, {40, 0}, {0, 0}, {40, 0}},                 // landing off the middle is no push
+        {{40, 0}, {90, 0}, {half, 0}, {90, 0}},              // pushes count from where it landed
+        {{95, 0}, {95, 0}, {0, 0}, {95, 0}},                 // nor at the rim
+        {{95, 0}, {-5, 0}, {-1, 0}, {-5, 0}},                // which has the whole stick to push back
+        {{95, 0}, {145, 0}, {half, 0}, {100, 0}},            // and can push on past the pad
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "land " << c.land << " to " << c.to);
+        int id = input.newPointer();
+        input.down(id, screen(c.land));
+        input.frames(1);
+        input.move(id, screen(c.to));
+        input.frames(1);
+        EXPECT_NEAR(joystick->horizontal(), c.expected.x, 1e-2f);
+        EXPECT_NEAR(joystick->vertical(), c.expected.y, 1e-2f);
+        Vector2 at = joystick->handle->anchoredPosition();
+        EXPECT_NEAR(at.x, c.handleAt.x, 0.5f);
+        EXPECT_NEAR(at.y, c.handleAt.y, 0.5f);
+        input.up(id, screen(c.to));
+        input.frames(1);
+        EXPECT_EQ(joystick->direction(), Vector2::zero());
+    }
+    joystick->setExternalInput({0, 0.5f});
+    EXPECT_NEAR(joystick->vertical(), half, 1e-4f) << "the desktop controls go through the same response";
+}
+
 TEST_F(UiEvents, KeyboardAndGamepadFeedTheSameJoystickAndLookSurface) {
     GameObject* stick = element<Joystick>("Joystick", {-700, -300}, {300, 300});
     Joystick* joystick = stick->getComponent<Joystick>();

@@ -16,6 +16,8 @@
 #include "game/flow/StaticManager.hpp"
 #include "game/mirror/WorldTypes.hpp"
 #include "game/player/DiscPuzzleDoor.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "game/ui/HUD.hpp"
 #include "GameTestSupport.hpp"
 
 namespace {
@@ -82,11 +84,20 @@ TEST_F(GameManagerTest, TheIntroPlaysOnlyOnTheFirstEntryIntoTheRealWorld) {
         {0, false, true, false},  // the mirror world has no intro
         {0, true, false, false},  // a scene without one
     };
+    // The display with the pause button and the coins.
+    engine::GameObject* hudObject = world.createGameObject("HUD");
+    hudObject->setActive(false);
+    auto* hud = hudObject->addComponent<HUD>();
+    hud->_canvasGroup = hudObject->addComponent<engine::CanvasGroup>();
+    hudObject->setActive(true);
+    auto hudShown = [hud] { return hud->_canvasGroup->alpha > 0.0f && hud->_canvasGroup->blocksRaycasts; };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "introScene " << c.introPref << (c.realWorld ? " real" : " mirror"));
         PreferenceHandler::isIntroComplete(c.introPref);
         StaticManager::Instance().isRealWorld = c.realWorld;
         makeController(c.hasIntro);
+        frames(1);
+        EXPECT_EQ(hudShown(), !c.plays) << "the intro plays without the pause button and the coins";
         EXPECT_EQ(intro->activeSelf(), c.plays);
         EXPECT_EQ(player->activeSelf(), !c.plays);
         EXPECT_EQ(interfaceShown(), !c.plays);
@@ -98,6 +109,7 @@ TEST_F(GameManagerTest, TheIntroPlaysOnlyOnTheFirstEntryIntoTheRealWorld) {
         EXPECT_FALSE(intro->activeSelf());
         EXPECT_TRUE(player->activeSelf());
         EXPECT_TRUE(interfaceShown());
+        EXPECT_TRUE(hudShown());
     }
 }
 

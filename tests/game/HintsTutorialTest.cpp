@@ -59,6 +59,33 @@ TEST_F(HintsTest, EachPressRevealsTheNextLineNewestOnTopUntilTheLast) {
     EXPECT_FALSE(buttonOn());
 }
 
+TEST_F(HintsTest, OlderLinesFoldAwayAndTheToolTipFadesUntilTheNextPress) {
+    HintManager* manager = makeHintManager(levelHints());
+    manager->visibleLines = 3;
+    frames(1);
+    press();
+    press();
+    press();
+    frames(1);
+    EXPECT_EQ(manager->shownLines(), (std::vector<std::string>{"tap", "drawer", "note"})) << "the newest three";
+    EXPECT_EQ(manager->panelLines().size(), 4u) << "the instruction is folded, not gone";
+
+    ASSERT_TRUE(ui->ItemToolTip->gameObject().activeSelf());
+    seconds(ui->toolTipSeconds + ui->toolTipFadeSeconds + 0.1f);
+    EXPECT_FALSE(ui->ItemToolTip->gameObject().activeSelf()) << "the tool tip leaves the view";
+    PreferenceHandler::currentPuzzle(1);
+    HintManager::RenewForNewStep();
+    frames(1);
+    EXPECT_TRUE(ui->ItemToolTip->gameObject().activeSelf()) << "a new step's instruction comes on screen";
+    EXPECT_EQ(ui->ItemToolTip->text, "Light the room beyond the mirror.");
+    EXPECT_FLOAT_EQ(ui->ItemToolTip->color().a, 1.0f);
+    seconds(ui->toolTipSeconds + ui->toolTipFadeSeconds + 0.1f);
+    press();
+    frames(1);
+    EXPECT_TRUE(ui->ItemToolTip->gameObject().activeSelf()) << "a hint press brings it back";
+    EXPECT_EQ(ui->ItemToolTip->text, "torch");
+}
+
 TEST_F(HintsTest, AStepWithoutLinesOrBeyondTheListLeavesTheButtonOff) {
     struct Case {
         int step;

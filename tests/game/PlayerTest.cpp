@@ -123,6 +123,9 @@ TEST_F(PlayerTest, FullDeflectionWalksAtSpeedUnitsPerSecondInTheBodysFrame) {
 }
 
 TEST_F(PlayerTest, OnlyADeflectionPastTwoTenthsCountsAsWalking) {
+    // The thresholds read the stick's values: a linear stick here, so a push is its value.
+    stick->deadZone = 0.0f;
+    stick->responseExponent = 1.0f;
     PlayerMovement* player = makePlayer(3);
     auto* animator = player->getComponent<engine::Animator>();
     struct Case {
@@ -136,6 +139,40 @@ TEST_F(PlayerTest, OnlyADeflectionPastTwoTenthsCountsAsWalking) {
         holdStick(c.stick);
         EXPECT_EQ(animator->getInteger("walk"), c.walking ? 1 : 0);
         EXPECT_EQ(audio->isSoundPlaying(PlayerMovement::WalkingSound), c.walking);
+    }
+}
+
+TEST_F(PlayerTest, ASmallPushOfTheRealStickCreepsAndALandingThumbDoesNotWalk) {
+    PlayerMovement* player = makePlayer(3);
+    struct Case {
+        engine::Vector2 land, to; // each axis in stick half sizes from its middle
+        float least, most;        // metres walked in one second
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 0.08f}, 0, 0},          // inside the dead zone
+        {{0, 0}, {0, 0.2f}, 0, 0.05f},       // a small push creeps
+        {{0, 0}, {0, 0.5f}, 0.4f, 0.8f},     // half a push walks a fifth of the speed
+        {{0, 0}, {0, 1}, 2.9f, 3.05f},       // the rim walks at full speed
+        {{0.4f, 0}, {0.4f, 0}, 0, 0},        // the thumb lands off the middle: no push yet
+        {{0.4f, 0}, {0.4f, 0.2f}, 0, 0.05f}, // and a small push from there creeps too
+    };
+    auto* bg = engine::RectTransform::of(stick->gameObject());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "land " << c.land.x << "," << c.land.y << " to " << c.to.x << "," << c.to.y);
+        world.system<engine::UiSystem>().drawList();
+        auto at = [&](engine::Vector2 v) { return bg->screenTransform().apply(engine::Vector2::scale(v, bg->rect().size() * 0.5f)); };
+        int id = driver.input().newPointer();
+        driver.input().down(id, at(c.land));
+        driver.input().frames(1);
+        driver.input().move(id, at(c.to));
+        driver.input().frames(1);
+        engine::Vector3 start = player->transform().position();
+        seconds(1.0f);
+        float walked = flat(player->transform().position() - start).magnitude();
+        EXPECT_GE(walked, c.least);
+        EXPECT_LE(walked, c.most);
+        driver.input().up(id, at(c.to));
+        driver.input().frames(2);
     }
 }
 
@@ -196,6 +233,7 @@ TEST_F(LookTest, ADragTurnsByItsDistanceWhateverTheFrameRateTimesTheLookSpeed) {
     // 3 fps used to turn a 120 px drag by 200 degrees (clamped frames still by 60); now every rate agrees.
     const Case cases[] = {{1.0f / 60, 0, 10}, {1.0f / 3, 0, 10}, {1.0f / 144, 0, 10}, {0.1f, 0, 10},
                           {1.0f / 60, 2, 20}, {1.0f / 3, 0.5f, 5}, {1.0f / 60, 99, 30}, {1.0f / 60, 0.01f, 2.5f}};
+    // (The look speed is clamped to 0.25..3.)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frameSeconds);
         SCOPED_TRACE(c.lookSpeed);
@@ -205,6 +243,32 @@ TEST_F(LookTest, ADragTurnsByItsDistanceWhateverTheFrameRateTimesTheLookSpeed) {
         world.step(c.frameSeconds);
         look->OnDrag({120, 0});
         EXPECT_NEAR(yaw(), c.yaw, 1e-2f);
+    }
+}
+
+TEST_F(LookTest, TheTurnFollowsDisplayPixelsWhereTheGameDrawsFewer) {
+    struct Case {
+        float displayPerScreen; // 1.5: a 3x phone under the web build's 2x canvas
+        float lookSpeed;
+        engine::Vector2 drag; // screen pixels
+        float yaw, pitch;     // degrees after the drag
+    };
+    // One display pixel turns 5 / 60 of a degree: 180 degrees take 2160 display pixels, on a 3x phone
+    // 720 of the page's pixels, which its 2x canvas counts as 1440.
+    const Case cases[] = {
+        {1, 1, {120, 0}, 10, 0},    {1.5f, 1, {1440, 0}, 180, 0},   {1.5f, 1, {0, 80}, 0, -10},
+        {1.5f, 2, {240, 0}, 60, 0}, {1.5f, 0.5f, {-480, 0}, -30, 0}, {1, 3, {0, -40}, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.displayPerScreen << " x" << c.lookSpeed);
+        body->transform().setRotation(engine::Quaternion::identity());
+        look->setPitch(0);
+        world.setDisplayPixelsPerScreenPixel(c.displayPerScreen);
+        PreferenceHandler::lookSpeed(c.lookSpeed);
+        look->OnDrag(c.drag);
+        float turned = std::remainder(yaw() - c.yaw, 360.0f);
+        EXPECT_NEAR(turned, 0.0f, 1e-2f);
+        EXPECT_NEAR(look->pitch(), c.pitch, 1e-3f);
     }
 }
 

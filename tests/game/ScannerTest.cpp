@@ -94,38 +94,24 @@ std::vector<NetRow> netResultTable() {
         g.setActive(true);
     };
     auto named = [](const char* name) { return [name](engine::GameObject& g) { g.setName(name); }; };
+    // The action buttons share one spot: a scan leaves at most the one for what is in view.
+    auto only = [](Btn b) {
+        std::map<Btn, bool> buttons = allHidden;
+        buttons[b] = true;
+        return buttons;
+    };
     return {
-        {{"carryable item", carryable},
-         {{{Pick, true}}, Cross::Red},
-         {{{Pick, true}, {Doors, false}, {Switch, false}, {Mirror, false}}, Cross::White}},
-        {{"puzzle", puzzle},
-         {{{Pick, true}}, Cross::Red},
-         {{{Pick, true}, {Doors, false}, {Switch, false}, {Mirror, false}}, Cross::White}},
-        {{"placer, dependency met", placerMet},
-         {{{Place, true}, {Pick, false}}, Cross::Red},
-         {{{Place, true}, {Pick, false}, {Doors, false}, {Switch, false}, {Mirror, false}}, Cross::White}},
+        {{"carryable item", carryable}, {only(Pick), Cross::Red}, {only(Pick), Cross::White}},
+        {{"puzzle", puzzle}, {only(Pick), Cross::Red}, {only(Pick), Cross::White}},
+        {{"placer, dependency met", placerMet}, {only(Place), Cross::Red}, {only(Place), Cross::White}},
         // The pick button stays on offer for the placer's tool tip.
-        {{"placer, dependency not met", placerUnmet},
-         {{{Place, false}, {Pick, true}}, Cross::Unchanged},
-         {{{Place, false}, {Pick, true}, {Doors, false}, {Switch, false}, {Mirror, false}}, Cross::White}},
-        {{"drawer", drawer},
-         {{{Doors, true}}, Cross::Red},
-         {{{Doors, false}, {Switch, false}, {Mirror, false}}, Cross::White}},
-        {{"unpainted mirror slot, mirror world", mirrorSlot},
-         {{{Doors, true}}, Cross::Red},
-         {{{Doors, false}, {Switch, false}, {Mirror, false}}, Cross::White}},
-        {{"door", door},
-         {{{Pick, false}, {Place, false}, {Doors, true}}, Cross::Red},
-         {allHidden, Cross::White}},
-        {{"object named Mirror", named("Mirror")},
-         {{{Pick, false}, {Place, false}, {Doors, false}, {Switch, true}}, Cross::Red},
-         {{{Pick, false}, {Place, false}, {Doors, false}, {Mirror, false}, {Switch, true}}, Cross::Red}},
-        {{"object named MirrorInteract", named("MirrorInteract")},
-         {{{Pick, false}, {Place, false}, {Doors, false}, {Mirror, true}}, Cross::Red},
-         {allHidden, Cross::White}},
-        {{"any other object", named("Sofa")},
-         {{{Pick, false}, {Place, false}, {Doors, false}}, Cross::White},
-         {allHidden, Cross::White}},
+        {{"placer, dependency not met", placerUnmet}, {only(Pick), Cross::Unchanged}, {only(Pick), Cross::White}},
+        {{"drawer", drawer}, {only(Doors), Cross::Red}, {allHidden, Cross::White}},
+        {{"unpainted mirror slot, mirror world", mirrorSlot}, {only(Doors), Cross::Red}, {allHidden, Cross::White}},
+        {{"door", door}, {only(Doors), Cross::Red}, {allHidden, Cross::White}},
+        {{"object named Mirror", named("Mirror")}, {only(Switch), Cross::Red}, {only(Switch), Cross::Red}},
+        {{"object named MirrorInteract", named("MirrorInteract")}, {only(Mirror), Cross::Red}, {allHidden, Cross::White}},
+        {{"any other object", named("Sofa")}, {allHidden, Cross::White}, {allHidden, Cross::White}},
     };
 }
 
@@ -151,29 +137,67 @@ TEST_F(ScannerTest, NetResultOfOneScanByKindAndDistance) {
     }
 }
 
-TEST_F(ScannerTest, NothingWithinTheViewDistanceHidesEverythingButThePlaceButton) {
+TEST_F(ScannerTest, NothingWithinTheViewDistanceHidesEveryActionButton) {
     boxInView("FarAway", 5.0f);
     for (bool presetShown : {true, false}) {
         preset(presetShown, presetShown);
         scan();
-        expectCell({{{Pick, false}, {Doors, false}, {Switch, false}, {Mirror, false}}, Cross::White}, presetShown,
-                   presetShown, presetShown ? "after all shown" : "after all hidden");
+        expectCell({allHidden, Cross::White}, presetShown, presetShown, presetShown ? "after all shown" : "after all hidden");
     }
 }
 
-TEST_F(ScannerTest, AMissLeavesThePlaceButtonShownAndBoundToThePlacerLastSeen) {
-    engine::GameObject* target = boxInView("Lamp stand", 1.0f);
-    auto* placer = target->addComponent<ItemPlacer>();
-    placer->noOfInteractions = 2;
+TEST_F(ScannerTest, EachButtonSaysWhatItsTapDoesAndGoesAtOnceWhenItsTargetIsSpent) {
+    ui->actionLabels = {{GameAction::Take, "TAKE"}, {GameAction::Use, "USE"},   {GameAction::Open, "OPEN"},
+                        {GameAction::Close, "CLOSE"}, {GameAction::Talk, "TALK"}, {GameAction::Place, "PLACE"},
+                        {GameAction::Look, "LOOK"}, {GameAction::Cross, "CROSS"}};
+    for (Btn b : {Pick, Place, Doors, Switch, Mirror}) {
+        engine::GameObject* label = world.createGameObject("Label", &buttonOf(b)->transform());
+        label->addComponent<engine::Text>()->setText("?");
+    }
+    struct Case {
+        const char* what;
+        std::function<void(engine::GameObject&)> make;
+        Btn button;
+        const char* label;
+        bool goesOnTap; // the tap spends the target: the button is hidden before the next scan
+    };
+    const Case cases[] = {
+        {"placer", [](engine::GameObject& g) { g.addComponent<ItemPlacer>()->DependentItem = Items::None; }, Place, "PLACE", true},
+        {"item", [](engine::GameObject& g) { g.addComponent<ItemCollector>()->items = Items::RedPaint; }, Pick, "TAKE", true},
+        {"puzzle", [](engine::GameObject& g) { g.addComponent<StandInPuzzle>(); }, Pick, "USE", true},
+        {"placer wanting a torch", [](engine::GameObject& g) { g.addComponent<ItemPlacer>()->DependentItem = Items::Torch; }, Pick, "LOOK", false},
+        {"closed drawer", [](engine::GameObject& g) { g.addComponent<InteractableDrawer>(); }, Doors, "OPEN", false},
+        {"open drawer", [](engine::GameObject& g) { g.addComponent<InteractableDrawer>()->isDoorOpen = true; }, Doors, "CLOSE", false},
+        {"talking mirror", [](engine::GameObject& g) { g.setName("MirrorInteract"); }, Mirror, "TALK", true},
+        {"mirror", [](engine::GameObject& g) { g.setName("Mirror"); }, Switch, "CROSS", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject* target = boxInView("Target", 1.0f);
+        c.make(*target);
+        frames(1);
+        preset(false, false);
+        scan();
+        EXPECT_EQ(UiManager::buttonLabel(buttonOf(c.button)), c.label);
+        for (Btn b : {Pick, Place, Doors, Switch, Mirror}) EXPECT_EQ(shown(buttonOf(b)), b == c.button) << b;
+        if (c.button != Switch) {
+            tap(buttonOf(c.button));
+            EXPECT_EQ(shown(buttonOf(c.button)), !c.goesOnTap);
+        }
+        world.destroy(target);
+        frames(1);
+        scan();
+    }
+}
+
+TEST_F(ScannerTest, LookingAwayFromATalkHidesIt) {
+    engine::GameObject* target = boxInView("MirrorInteract", 1.0f);
     frames(1);
     scan();
-    ASSERT_TRUE(shown(ui->ItemPlace));
-    target->transform().setPosition({0, 50, 0});
+    ASSERT_TRUE(shown(ui->mirrorInteract));
+    target->setName("Wall");
     scan();
-    EXPECT_FALSE(shown(ui->ItemPick));
-    EXPECT_TRUE(shown(ui->ItemPlace));
-    tap(ui->ItemPlace);
-    EXPECT_EQ(placer->interactionsSoFar(), 1);
+    EXPECT_FALSE(shown(ui->mirrorInteract)) << "the wall behind a spent dialogue offers no talk";
 }
 
 TEST_F(ScannerTest, APlacerWithoutItsDependencyOffersItsToolTipOnThePickButton) {
@@ -233,7 +257,7 @@ TEST_F(ScannerTest, TheMirrorDialogueCanBeStartedOnce) {
     EXPECT_FALSE(shown(ui->mirrorInteract));
 }
 
-TEST_F(ScannerTest, LookingFromTheMirrorToANearbyObjectKeepsTheCrossing) {
+TEST_F(ScannerTest, LookingFromTheMirrorToANearbyObjectTakesTheCrossingAway) {
     engine::GameObject* mirror = boxInView("Mirror", 2.5f);
     frames(1);
     scan();
@@ -241,8 +265,7 @@ TEST_F(ScannerTest, LookingFromTheMirrorToANearbyObjectKeepsTheCrossing) {
     mirror->transform().setPosition({0, 50, 0});
     boxInView("Vase", 1.0f);
     scan();
-    EXPECT_TRUE(shown(ui->SceneSwitch));
-    EXPECT_EQ(ui->SceneSwitch->onClick.listenerCount(), 1u);
+    EXPECT_FALSE(shown(ui->SceneSwitch)) << "a vase offers no crossing";
 }
 
 TEST_F(ScannerTest, AMirrorSlotGetsTheKindLastPickedWhenTapped) {

@@ -281,14 +281,15 @@ describe('the game in Chromium by touch', () => {
     await waitForState('GAMEPLAY');
     await page.waitForTimeout(1500);
     await page.screenshot({ path: path.join(shots, 'gameplay.png') });
-    await tapButton('Pause');
+    // The intro is playing: it shows no pause button, and the phone's back button pauses.
+    await page.goBack();
     await waitForState('PAUSED');
     await tapButton('Home');
     await waitForState('MAINMENU');
     const states = (await trace('state')).map((l) => l.state);
     assert.deepEqual(states, ['LOADING', 'GAMEPLAY', 'PAUSED', 'LOADING', 'MAINMENU']);
     const design = (await trace('design')).map((l) => l.name);
-    for (const name of ['MainMenu:NewGameButtonTap', 'Gameplay:PauseTap', 'Gameplay:Pause:HomeTap'])
+    for (const name of ['MainMenu:NewGameButtonTap', 'Gameplay:Pause:HomeTap'])
       assert.ok(design.includes(name), `design event ${name} was sent`);
     const stored = await storedItems(page);
     assert.equal(stored.store, 'IndexedDB');
@@ -437,7 +438,8 @@ describe('the clock puzzle by touch on a phone', () => {
   before(async () => {
     server = await serve(site);
     browser = await launchChromium();
-    const context = await browser.newContext({ viewport: { width: PhoneWidth, height: PhoneHeight }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    // A 3x phone: the canvas is capped at twice the page's size, the look counts the screen's own pixels.
+    const context = await browser.newContext({ viewport: { width: PhoneWidth, height: PhoneHeight }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
     // A returning player: consent given, the intro seen.
     await context.addInitScript(() => {
       if (window.localStorage.getItem('vitrak.prefs')) return;
@@ -488,18 +490,20 @@ describe('the clock puzzle by touch on a phone', () => {
 
   // Turns the view with look drags on the right of the screen until the crosshair rests on the object:
   // each drag covers what is left of the turn (dragging right turns right, dragging down looks down). A
-  // pixel of drag turns the view about 0.4 degrees; each drag's measured turn corrects that figure, so the
-  // drags neither overshoot back and forth nor creep.
+  // CSS pixel of drag turns the view about 0.25 degrees on this 3x phone; each drag's measured turn
+  // corrects that figure, so the drags neither overshoot back and forth nor creep.
   async function lookAt(name) {
     const wrap = (a) => ((a % 360) + 540) % 360 - 180;
     const degrees = 180 / Math.PI;
-    const gain = [0.4, 0.4]; // degrees per pixel: turn, tilt
+    const gain = [0.25, 0.25]; // degrees per CSS pixel: turn, tilt
     for (let i = 0; i < 30; ++i) {
       const eye = await pose('Main Camera'), target = await pose(name);
       assert.ok(eye && target, `the camera and "${name}" exist`);
       const dx = target[0] - eye[0], dy = target[1] - eye[1], dz = target[2] - eye[2];
       const turn = wrap(Math.atan2(dx, dz) * degrees - eye[4]);
-      const tilt = -Math.atan2(dy, Math.hypot(dx, dz)) * degrees - wrap(eye[3]);
+      // Standing right at the object the view cannot pitch all the way to it: aim as far as the limits go.
+      const pitch = Math.max(-65, Math.min(65, -Math.atan2(dy, Math.hypot(dx, dz)) * degrees));
+      const tilt = pitch - wrap(eye[3]);
       if (Math.abs(turn) < 0.8 && Math.abs(tilt) < 0.8) return;
       const px = (a, k) => Math.round(Math.max(-120, Math.min(120, (a / gain[k]) * 0.9)));
       const move = [px(turn, 0), px(tilt, 1)];
@@ -558,6 +562,15 @@ describe('the clock puzzle by touch on a phone', () => {
     await tapButton('Continue');
     await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'state' && l.state === 'GAMEPLAY'), null, { timeout: 60000 });
     await page.waitForTimeout(1500);
+
+    // One pixel of the screen turns the view 5/60 of a degree: a 120 CSS px drag is 360 of a 3x phone's
+    // pixels, 30 degrees.
+    const wrap = (a) => ((a % 360) + 540) % 360 - 180;
+    const before = await pose('Main Camera');
+    await drag(2, [620, 200], [740, 200], 6);
+    const turned = wrap((await pose('Main Camera'))[4] - before[4]);
+    console.log(`a 120 CSS px drag on a 3x phone turned ${turned.toFixed(2)} degrees`);
+    assert.ok(Math.abs(turned - 30) < 1, `a 120 CSS px drag turns 30 degrees on a 3x phone (turned ${turned.toFixed(2)})`);
     await page.screenshot({ path: path.join(shots, 'phone-hall.png') });
 
     // Through the living-room door.
@@ -694,14 +707,16 @@ describe('no dead ends on a phone', () => {
     await page.waitForTimeout(2500);
     await shot('intro-subtitle');
     await checkThumbs('gameplay');
-    await tap('Pause');
+    // The intro shows no pause button; the phone's back button pauses it.
+    assert.ok(!(await buttons()).some((b) => b.name === 'PauseButton'), 'no pause button over the intro');
+    await page.goBack();
     await waitForState('PAUSED');
     await page.waitForTimeout(500);
     await shot('pause');
     await checkThumbs('pause');
     await tap('Resume');
     await waitForState('GAMEPLAY');
-    await tap('Pause');
+    await page.goBack();
     await waitForState('PAUSED');
     await tap('Home');
     await waitForState('MAINMENU', 60000);

@@ -811,7 +811,7 @@ def ui_canvas(name, order):
         Comp("RectTransform"),
         Comp("Canvas", {"sortingOrder": order}),
         Comp("CanvasScaler", {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
-                              "matchWidthOrHeight": 1}),
+                              "screenMatchMode": "Expand", "matchWidthOrHeight": 1}),
     ])
 
 

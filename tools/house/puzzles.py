@@ -140,6 +140,7 @@ def hint_manager(house, steps_here):
         "hintsList": hints,
         "ContentHolder": ref(gi.handle("SafeArea/HintPanel/Content", None)),
         "HintPrefab": ref(gi.handle("SafeArea/HintPanel/HintEntry", None)),
+        "visibleLines": 3,
     })])
 
 
