@@ -6,19 +6,19 @@
 #include <memory>
 
 #include "engine/core/Statics.hpp"
+#include "engine/loader/SceneManager.hpp"
+#include "engine/platform/EngineModules.hpp"
 #include "engine/render/CameraTarget.hpp"
-#include "engine/render/Picture.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/Picture.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/render/RenderEnvironment.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/platform/EngineModules.hpp"
 #include "engine/render/gles/EglOffscreenContext.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/Content.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/RectTransform.hpp"
 
