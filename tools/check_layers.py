@@ -20,7 +20,8 @@ AREA_HEADER = ["area", "may include"]
 LAYER_HEADER = ["layer", "paths", "may include", "holds"]
 EXCEPTION_HEADER = ["file", "includes", "why"]
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".inl")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# Quoted or bracketed: a project header written with brackets is still a project header.
+INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
 CODE = re.compile(r"`([^`]+)`")
 
 

@@ -77,6 +77,7 @@ class CheckLayersTest(unittest.TestCase):
         cases = [
             # (file, include, what the fault says)
             ("engine/core/Math.hpp", "engine/scene/World.hpp", "engine/core/Math.hpp:1: includes engine/scene/World.hpp: engine/core may not include engine/scene"),
+            ("engine/core/Math.hpp", "<engine/scene/World.hpp>", "engine/core may not include engine/scene"),
             ("engine/audio/Clip.hpp", "engine/input/Keys.hpp", "engine/audio may not include engine/input"),  # peers
             ("engine/scene/World.hpp", "game/flow/State.hpp", "engine/scene may not include game/state"),  # areas
             ("game/flow/State.hpp", "game/flow/Boss.hpp", "game/state may not include game/boss"),  # file prefix
