@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Statics.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/EngineModules.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -27,7 +28,6 @@
 #include "engine/render/gles/GlProgram.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/storage/MemoryPrefsBackend.hpp"
 #include "engine/storage/Prefs.hpp"

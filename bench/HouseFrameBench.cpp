@@ -14,9 +14,9 @@
 
 #include "engine/core/Statics.hpp"
 #include "engine/input/InputSystem.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/storage/MemoryPrefsBackend.hpp"
 #include "engine/storage/Prefs.hpp"

@@ -8,7 +8,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/data/Reflection.hpp"
-#include "engine/data/SceneFormat.hpp"
+#include "engine/loader/SceneReader.hpp"
+#include "engine/loader/SceneWriter.hpp"
 #include "engine/scene/World.hpp"
 
 namespace {

@@ -119,7 +119,6 @@ nlohmann::json WriteContext::reference(const Object* object) {
 namespace codec {
 
 std::string typeLabel(const std::type_info& type) {
-    if (type == typeid(GameObject)) return "GameObject";
     if (type == typeid(Object)) return "Object";
     if (const TypeInfo* info = TypeRegistry::find(std::type_index(type))) return info->name();
     int status = 0;

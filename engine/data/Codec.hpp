@@ -262,44 +262,4 @@ template <typename T> struct FieldCodec<std::vector<T>> {
     }
 };
 
-namespace codec {
-// Turns a referenced object into the field's type: a component reference may name its game object's id
-// and the other way round, as an editor lets one drop either.
-template <typename T> T* convertTo(Object* o);
-} // namespace codec
-
-// References: null, or {"ref": id} of an object or component of the same file.
-template <typename T> struct FieldCodec<Ref<T>> {
-    static void read(const nlohmann::json& v, Ref<T>& out, ReadContext& ctx) {
-        out = nullptr;
-        Ref<T>* target = &out;
-        ctx.deferReference(v, typeid(T), [target](Object* o) {
-            T* t = codec::convertTo<T>(o);
-            if (!t) return false;
-            *target = Ref<T>(t);
-            return true;
-        });
-    }
-    static nlohmann::json write(const Ref<T>& r, WriteContext& ctx) { return ctx.reference(r.get()); }
-};
-
 } // namespace engine
-
-#include "engine/scene/GameObject.hpp"
-
-namespace engine::codec {
-template <typename T> T* convertTo(Object* o) {
-    if (!o) return nullptr;
-    if (T* t = dynamic_cast<T*>(o)) return t;
-    if constexpr (std::is_base_of_v<Component, T>) {
-        if (auto* go = dynamic_cast<GameObject*>(o)) return go->getComponent<T>();
-    }
-    if constexpr (std::is_same_v<T, GameObject>) {
-        if (auto* c = dynamic_cast<Component*>(o)) return &c->gameObject();
-    }
-    if constexpr (std::is_base_of_v<Component, T>) {
-        if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject().getComponent<T>();
-    }
-    return nullptr;
-}
-} // namespace engine::codec

@@ -1,10 +1,5 @@
 #include "engine/data/Reflection.hpp"
 
-#include <mutex>
-
-#include "engine/scene/Camera.hpp"
-#include "engine/scene/Transform.hpp"
-
 namespace engine {
 
 namespace {
@@ -91,14 +86,5 @@ const TypeInfo* TypeRegistry::find(std::type_index type) {
 }
 
 const TypeInfo* findTypeInfo(std::type_index type) { return TypeRegistry::find(type); }
-
-void TypeRegistry::registerEngineTypes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        add<Component>("Component");
-        add<Transform>("Transform");
-        add<Camera>("Camera");
-    });
-}
 
 } // namespace engine

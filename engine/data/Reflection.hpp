@@ -10,6 +10,7 @@
 //   }
 //
 // and one register-all function per layer calls TypeRegistry::add<Door>("Door").
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +27,10 @@
 
 namespace engine {
 
+// Components are the scene's (engine/scene/Component.hpp): the registry knows them by name only, keeping
+// how to make one and which per-frame hooks its class overrides.
 class Component;
+template <typename T> constexpr uint32_t hookMaskOf();
 
 struct FieldInfo {
     std::string name;
@@ -48,7 +52,8 @@ public:
     const TypeInfo* base() const { return base_; }
     bool isComponent() const { return static_cast<bool>(factory_); }
     uint32_t hooks() const { return hooks_; }
-    std::unique_ptr<Component> create() const { return factory_(); }
+    // A new component of this type; the caller owns it (attaching it hands it to a game object).
+    Component* create() const { return factory_(); }
     bool isA(const TypeInfo& other) const;
 
     // Own fields after the base's, in registration order.
@@ -68,7 +73,7 @@ private:
     std::string name_;
     std::type_index type_;
     const TypeInfo* base_ = nullptr;
-    std::function<std::unique_ptr<Component>()> factory_;
+    std::function<Component*()> factory_;
     uint32_t hooks_ = 0;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
@@ -82,7 +87,8 @@ public:
     static const TypeInfo* find(std::string_view name);
     static const TypeInfo* find(std::type_index type);
     template <typename T> static const TypeInfo* find() { return find(std::type_index(typeid(T))); }
-    // Registers the engine's own types (Transform, Camera, ...). Idempotent.
+    // Registers the scene's own types (Component, Transform, Camera); defined with them in
+    // engine/scene/SceneTypes.cpp. Idempotent.
     static void registerEngineTypes();
 
 private:
@@ -169,7 +175,7 @@ template <typename T> TypeInfo& TypeRegistry::add(const std::string& name) {
     if (const TypeInfo* existing = find<T>()) return const_cast<TypeInfo&>(*existing);
     auto info = std::make_unique<TypeInfo>(name, std::type_index(typeid(T)));
     if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-        info->factory_ = [] { return std::unique_ptr<Component>(new T()); };
+        info->factory_ = []() -> Component* { return new T(); };
         info->hooks_ = hookMaskOf<T>();
     }
     TypeInfo& stored = insert(std::move(info));
@@ -225,5 +231,3 @@ template <typename A> A argAs(const MethodArg& arg) {
 } // namespace detail
 
 } // namespace engine
-
-#include "engine/scene/Component.hpp"

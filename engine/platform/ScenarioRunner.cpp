@@ -7,8 +7,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/platform/Trace.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/storage/Prefs.hpp"
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <mutex>
 
-#include "engine/scene/SceneManager.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {

@@ -64,7 +64,7 @@ Component* GameObject::addComponent(const std::string& typeName) {
 
 Component* GameObject::addComponent(const TypeInfo& type) {
     if (!type.isComponent()) return nullptr;
-    return attach(type.create(), &type, type.hooks());
+    return attach(std::unique_ptr<Component>(type.create()), &type, type.hooks());
 }
 
 Component* GameObject::getComponent(const TypeInfo& type) const {

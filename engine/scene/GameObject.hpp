@@ -142,3 +142,5 @@ template <typename T> T* GameObject::getComponentInParent(bool includeInactive) 
 }
 
 } // namespace engine
+
+#include "engine/scene/ObjectRefs.hpp"

@@ -2,7 +2,7 @@
 // A control that runs its click actions when tapped: pointer down and up on it with no drag taking the
 // pointer in between, while it is interactable. The click actions are an EventList: the calls set up in
 // the scene stay, listeners the game adds at run time can be removed with removeAllListeners.
-#include "engine/data/EventList.hpp"
+#include "engine/scene/EventList.hpp"
 #include "engine/ui/Selectable.hpp"
 
 namespace engine {

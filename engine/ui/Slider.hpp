@@ -4,7 +4,7 @@
 // by anchors, so they follow any size the slider gets.
 #include "engine/core/Event.hpp"
 #include "engine/data/Codec.hpp"
-#include "engine/data/EventList.hpp"
+#include "engine/scene/EventList.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Selectable.hpp"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Event.hpp"
-#include "engine/data/EventList.hpp"
+#include "engine/scene/EventList.hpp"
 #include "engine/ui/Selectable.hpp"
 
 namespace engine {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "engine/core/Statics.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "game/flow/GameSettings.hpp"
 #include "game/flow/GameStateManager.hpp"
 #include "game/flow/PreferenceHandler.hpp"

@@ -6,13 +6,14 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/scene/GameObject.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/flow/GameStateManager.hpp"
+#include "game/flow/Interstitial.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/PuzzleEvents.hpp"
 #include "game/flow/StaticManager.hpp"
@@ -23,7 +24,6 @@
 #include "game/player/DiscPuzzleDoor.hpp"
 #include "game/services/GAHandler.hpp"
 #include "game/ui/HUD.hpp"
-#include "game/flow/Interstitial.hpp"
 
 namespace {
 const engine::StaticReset gameManagerReset("game.GameManager", [] { GameManager::resetToLaunchDefaults(); });

@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/platform/Trace.hpp"
 #include "engine/scene/GameObject.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/scene/World.hpp"
 #include "game/flow/GameManager.hpp"

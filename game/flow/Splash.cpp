@@ -1,7 +1,7 @@
 #include "game/flow/Splash.hpp"
 
 #include "engine/core/Log.hpp"
-#include "engine/scene/SceneManager.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "game/flow/GameStateManager.hpp"
 #include "game/flow/Utilities.hpp"
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/scene/GameObject.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/scene/Transform.hpp"
 #include "engine/scene/World.hpp"
 #include "game/audio/AudioManager.hpp"

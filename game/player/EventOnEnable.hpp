@@ -1,9 +1,9 @@
 #pragma once
 // Fires its event list delay seconds after its object is switched on, once per activation; switching the
 // object off before then cancels that firing.
-#include "engine/data/EventList.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/scene/Component.hpp"
+#include "engine/scene/EventList.hpp"
 
 class EventOnEnable : public engine::Component {
 public:

@@ -7,7 +7,7 @@
 // kinematic; free, the collider is solid and the body dynamic.
 #include "engine/core/Event.hpp"
 #include "engine/core/Vector.hpp"
-#include "engine/data/EventList.hpp"
+#include "engine/scene/EventList.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/player/DependentItems.hpp"
 #include "game/player/Item.hpp"

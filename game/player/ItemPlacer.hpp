@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
-#include "engine/data/EventList.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/scene/Component.hpp"
+#include "engine/scene/EventList.hpp"
 #include "engine/scene/Routine.hpp"
 #include "game/flow/Items.hpp"
 

@@ -3,9 +3,9 @@
 // unless it is still playing.
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Object.hpp"
-#include "engine/data/EventList.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/scene/Component.hpp"
+#include "engine/scene/EventList.hpp"
 
 class PlaySoundOnTrigger : public engine::Component {
 public:

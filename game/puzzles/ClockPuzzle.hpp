@@ -14,10 +14,10 @@
 
 #include "engine/core/Object.hpp"
 #include "engine/core/Vector.hpp"
-#include "engine/data/EventList.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/Component.hpp"
+#include "engine/scene/EventList.hpp"
 #include "engine/scene/Routine.hpp"
 
 class ClockPuzzle : public engine::Component {

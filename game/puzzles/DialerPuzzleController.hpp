@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
-#include "engine/data/EventList.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/Component.hpp"
+#include "engine/scene/EventList.hpp"
 #include "engine/ui/Image.hpp"
 
 class DialerPuzzleController : public engine::Component {

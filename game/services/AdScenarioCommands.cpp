@@ -4,9 +4,9 @@
 #include <map>
 
 #include "engine/core/Statics.hpp"
+#include "engine/loader/Resources.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "engine/scene/GameObject.hpp"
-#include "engine/scene/Resources.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/flow/GameSettings.hpp"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
-#include "engine/scene/Resources.hpp"
+#include "engine/loader/Resources.hpp"
 #include "engine/scene/World.hpp"
 #include "game/flow/GameSettings.hpp"
 #include "game/flow/PreferenceHandler.hpp"

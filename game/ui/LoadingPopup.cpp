@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
-#include "engine/scene/SceneManager.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/scene/World.hpp"
 #include "game/flow/GameStateManager.hpp"

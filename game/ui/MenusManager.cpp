@@ -3,7 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
 #include "engine/input/Input.hpp"
-#include "engine/scene/Resources.hpp"
+#include "engine/loader/Resources.hpp"
 #include "engine/scene/World.hpp"
 #include "game/flow/GameStateManager.hpp"
 #include "game/flow/Utilities.hpp"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.hpp"
-#include "engine/data/EventList.hpp"
-#include "engine/data/SceneFormat.hpp"
+#include "engine/loader/SceneReader.hpp"
+#include "engine/scene/EventList.hpp"
 #include "engine/scene/World.hpp"
 #include "tests/fuzz/SceneTestTypes.hpp"
 

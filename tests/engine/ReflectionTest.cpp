@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "engine/data/SceneFormat.hpp"
+#include "engine/loader/SceneReader.hpp"
+#include "engine/loader/SceneWriter.hpp"
 #include "engine/scene/World.hpp"
 #include "tests/fuzz/SceneTestTypes.hpp"
 #include "tests/Need.hpp"

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.hpp"
-#include "engine/data/SceneFormat.hpp"
+#include "engine/loader/SceneReader.hpp"
+#include "engine/loader/SceneWriter.hpp"
 #include "engine/scene/World.hpp"
 #include "tests/fuzz/SceneTestTypes.hpp"
 #include "tests/Need.hpp"

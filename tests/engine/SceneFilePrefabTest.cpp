@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
-#include "engine/data/SceneFormat.hpp"
+#include "engine/loader/Resources.hpp"
+#include "engine/loader/SceneReader.hpp"
 #include "engine/scene/Content.hpp"
-#include "engine/scene/Resources.hpp"
 #include "engine/scene/World.hpp"
 #include "tests/fuzz/SceneTestTypes.hpp"
 

@@ -6,9 +6,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
 #include "engine/data/SceneFormat.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/scene/BuildSettings.hpp"
 #include "engine/scene/Content.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 #include "tests/fuzz/SceneTestTypes.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
+#include "engine/platform/UiScenarioCommands.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -9,7 +10,6 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Joystick.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "engine/ui/UiScenarioCommands.hpp"
 #include "engine/ui/UiTypes.hpp"
 
 using namespace engine;

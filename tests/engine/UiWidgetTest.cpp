@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/data/SceneFormat.hpp"
 #include "engine/input/SyntheticInput.hpp"
+#include "engine/loader/SceneReader.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data/SceneFormat.hpp"
+#include "engine/loader/SceneReader.hpp"
+#include "engine/loader/SceneWriter.hpp"
 #include "tests/fuzz/SceneTestTypes.hpp"
 
 namespace scenetest {

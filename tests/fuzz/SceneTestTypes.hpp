@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/EventList.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/data/SceneFormat.hpp"
+#include "engine/scene/EventList.hpp"
 #include "engine/scene/World.hpp"
 
 namespace scenetest {

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/core/Log.hpp"
-#include "engine/scene/Resources.hpp"
+#include "engine/loader/Resources.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/flow/GameStateManager.hpp"
 #include "game/flow/PreferenceHandler.hpp"

@@ -1,5 +1,5 @@
 #include "engine/core/Log.hpp"
-#include "engine/scene/SceneManager.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "game/GameTypes.hpp"
 #include "game/audio/AudioManager.hpp"

@@ -4,8 +4,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/input/SyntheticInput.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/platform/Application.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/ui/UiDriver.hpp"
 #include "game/GameTypes.hpp"
 #include "game/flow/GameSettings.hpp"

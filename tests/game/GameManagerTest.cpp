@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/scene/SceneManager.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "game/audio/AudioManager.hpp"

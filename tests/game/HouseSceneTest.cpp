@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PlanarMirror.hpp"
 #include "engine/scene/Camera.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "engine/ui/Joystick.hpp"
 #include "engine/ui/UiDriver.hpp"

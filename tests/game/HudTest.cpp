@@ -2,7 +2,7 @@
 // popup component on the root with its state, buttons big enough for a thumb, all inside a safe area.
 #include <optional>
 
-#include "engine/scene/Resources.hpp"
+#include "engine/loader/Resources.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/SafeArea.hpp"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/input/SyntheticInput.hpp"
+#include "engine/loader/Resources.hpp"
 #include "engine/scene/Content.hpp"
-#include "engine/scene/Resources.hpp"
 #include "engine/scene/Time.hpp"
 #include "game/GameTypes.hpp"
 #include "game/flow/GameStateManager.hpp"

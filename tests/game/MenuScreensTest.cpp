@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/SceneManager.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UiDriver.hpp"
 #include "game/GameTypes.hpp"

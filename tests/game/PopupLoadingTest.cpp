@@ -4,7 +4,7 @@
 #include <optional>
 #include <thread>
 
-#include "engine/scene/SceneManager.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/scene/Time.hpp"
 #include "PopupTestWorld.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "engine/audio/AudioClipCache.hpp"
 #include "engine/audio/AudioListener.hpp"
-#include "engine/scene/Resources.hpp"
+#include "engine/loader/Resources.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UiDriver.hpp"

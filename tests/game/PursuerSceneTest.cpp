@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/loader/SceneManager.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/scene/Camera.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/scene/Transform.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "game/GameTypes.hpp"

@@ -2,7 +2,7 @@
 // of them with its references reads back into the components the game code uses.
 #include <gtest/gtest.h>
 
-#include "engine/data/SceneFormat.hpp"
+#include "engine/loader/SceneReader.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
 #include "game/flow/GameManager.hpp"

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/loader/SceneManager.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/render/ViewPassBuilder.hpp"
 #include "engine/scene/Camera.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/scene/Resources.hpp"
-#include "engine/scene/SceneManager.hpp"
+#include "engine/loader/Resources.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Selectable.hpp"
 #include "game/GameTypes.hpp"

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "engine/anim/Animator.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/Content.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "game/GameTypes.hpp"
 #include "game/flow/GameManager.hpp"

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "engine/core/Statics.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "engine/render/Picture.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/gles/EglOffscreenContext.hpp"
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
-#include "engine/scene/SceneManager.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/storage/MemoryPrefsBackend.hpp"
 #include "engine/storage/Prefs.hpp"

@@ -1,4 +1,4 @@
-#include "engine/ui/UiScenarioCommands.hpp"
+#include "engine/platform/UiScenarioCommands.hpp"
 
 #include <mutex>
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/data/Reflection.hpp"
-#include "engine/data/SceneFormat.hpp"
-#include "engine/scene/Resources.hpp"
+#include "engine/loader/Resources.hpp"
+#include "engine/loader/SceneReader.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {

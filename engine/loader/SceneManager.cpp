@@ -1,4 +1,4 @@
-#include "engine/scene/SceneManager.hpp"
+#include "engine/loader/SceneManager.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -9,10 +9,10 @@
 #include <unordered_set>
 
 #include "engine/core/Log.hpp"
-#include "engine/data/SceneFormat.hpp"
+#include "engine/loader/Resources.hpp"
+#include "engine/loader/SceneReader.hpp"
 #include "engine/scene/BuildSettings.hpp"
 #include "engine/scene/Content.hpp"
-#include "engine/scene/Resources.hpp"
 #include "engine/scene/World.hpp"
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)

@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/data/SceneFormat.hpp"
+#include "engine/loader/SceneWriter.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/scene/Resources.hpp"
+#include "engine/loader/Resources.hpp"
 
 #include <mutex>
 #include <optional>
@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
+#include "engine/loader/SceneReader.hpp"
 #include "engine/scene/Content.hpp"
 #include "engine/scene/World.hpp"
 

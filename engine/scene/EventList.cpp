@@ -1,4 +1,4 @@
-#include "engine/data/EventList.hpp"
+#include "engine/scene/EventList.hpp"
 
 #include <algorithm>
 

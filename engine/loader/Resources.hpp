@@ -12,6 +12,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class World;
 
 class Resources {
 public:

@@ -1,7 +1,8 @@
 // World::instantiate: a deep copy through the scene-file form. The original is written with every
 // reference leaving the copied tree kept aside as an external, then read back in a batch of its own, so
 // references inside the tree land on the copies and the rest on the very objects the original points at.
-#include "engine/data/SceneFormat.hpp"
+#include "engine/loader/SceneReader.hpp"
+#include "engine/loader/SceneWriter.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {
