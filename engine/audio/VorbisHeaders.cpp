@@ -188,8 +188,8 @@ int longestCodeword(BitReader& in, std::uint32_t entries, std::string& problem) 
     return longest;
 }
 
-// What in the codebook the reader is at the decoder would trip on; empty when nothing. The reader is left
-// after the codebook when there is nothing.
+// What the decoder would trip on in the codebook the reader is at; empty when nothing, and then the reader
+// is left after the codebook.
 std::string codebookProblem(BitReader& in) {
     if (in.read(24) != 0x564342) return "out of step (no codebook sync pattern)";
     const std::uint32_t dimensions = in.read(16);
