@@ -166,11 +166,14 @@ TEST(AudioOgg, CodebooksTheDecoderCannotComputeAreRefused) {
         const char* message;
     };
     const std::vector<int> twoCodes = {1, 1};
-    BitWriter noDimensions, tooLarge, lookupOverflow, longCode, unknownLookup, cutShort, sound, secondBad;
+    BitWriter noDimensions, tooLarge, lookupOverflow, lookupAtLimit, longCode, codeAtLimit, unknownLookup, cutShort,
+        sound, secondBad;
     codebook(noDimensions, 0, 0, {}, 0);
     codebook(tooLarge, 65281, 65619, {}, 2);
     lookupTable(codebook(lookupOverflow, 49153, 2, twoCodes, 1), 1);
+    lookupTable(codebook(lookupAtLimit, 19, 2, twoCodes, 1), 1); // 3^19 fits in an int, 3^20 does not
     codebook(longCode, 1, 2, {1, 31}, 0);
+    codebook(codeAtLimit, 1, 2, {1, 30}, 0);
     codebook(unknownLookup, 1, 2, twoCodes, 3);
     lookupTable(codebook(cutShort, 4, 4, {2, 2, 2, 2}, 2), 4); // a table of 16 values cut to 4
     lookupTable(codebook(sound, 2, 4, {2, 2, 2, 2}, 2), 8);
@@ -190,6 +193,9 @@ TEST(AudioOgg, CodebooksTheDecoderCannotComputeAreRefused) {
         {"a lookup table whose size overflows", streamWithCodebooks(1, lookupOverflow),
          "codebook 0: 2 entries in 49153 dimensions, whose lookup table the decoder cannot size"},
         {"a 31-bit codeword", streamWithCodebooks(1, longCode), "codebook 0: a 31-bit codeword among 2 entries"},
+        // At the limits the codebook passes, and the decoder refuses the empty rest of the setup header.
+        {"a lookup table at the limit", streamWithCodebooks(1, lookupAtLimit), "(error "},
+        {"a 30-bit codeword", streamWithCodebooks(1, codeAtLimit), "(error "},
         {"an unknown lookup type", streamWithCodebooks(1, unknownLookup), "codebook 0: lookup type 3"},
         {"a lookup table cut short", streamWithCodebooks(1, cutShort), "the setup header ends inside codebook 0"},
         {"a sound codebook, then a bad one", streamWithCodebooks(2, secondBad), "codebook 1: a 31-bit codeword"},
