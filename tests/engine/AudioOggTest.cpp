@@ -179,6 +179,9 @@ TEST(AudioOgg, CodebooksTheDecoderCannotComputeAreRefused) {
     lookupTable(codebook(sound, 2, 4, {2, 2, 2, 2}, 2), 8);
     lookupTable(codebook(secondBad, 2, 4, {2, 2, 2, 2}, 2), 8);
     codebook(secondBad, 1, 8, {1, 2, 3, 4, 5, 6, 7, 31}, 0);
+    Bytes emptyPage = streamWithCodebooks(1, sound);
+    const Bytes noSegments = page(0, 1, {});
+    emptyPage.insert(emptyPage.begin() + 28 + 30, noSegments.begin(), noSegments.end()); // after the first
     const Case cases[] = {
         // Both files came from fuzzing. The first ends inside its setup header, whose codebook 6 has the
         // shape of the third case below; the decoder read on and sized its lookup table through an
@@ -200,6 +203,7 @@ TEST(AudioOgg, CodebooksTheDecoderCannotComputeAreRefused) {
         {"a lookup table cut short", streamWithCodebooks(1, cutShort), "the setup header ends inside codebook 0"},
         {"a sound codebook, then a bad one", streamWithCodebooks(2, secondBad), "codebook 1: a 31-bit codeword"},
         {"one codebook fewer than counted", streamWithCodebooks(2, sound), "the setup header ends inside codebook 1"},
+        {"a page without segments", emptyPage, "a page without segments among its headers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
