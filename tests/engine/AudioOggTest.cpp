@@ -184,8 +184,8 @@ TEST(AudioOgg, CodebooksTheDecoderCannotComputeAreRefused) {
     emptyPage.insert(emptyPage.begin() + 28 + 30, noSegments.begin(), noSegments.end()); // after the first
     const Case cases[] = {
         // Both files came from fuzzing. The first ends inside its setup header, whose codebook 6 has the
-        // shape of the third case below; the decoder read on and sized its lookup table through an
-        // infinite power. The second overflowed an int masking a 31-bit codeword.
+        // shape of "a lookup table whose size overflows" below; the decoder read on and sized its lookup
+        // table through an infinite power. The second overflowed an int masking a 31-bit codeword.
         {"a file cut short in its setup header", fixture("bad/lookup-table-overflow.ogg"),
          "the file ends inside its headers"},
         {"a 31-bit codeword among 8", fixture("bad/codeword-length-overflow.ogg"),
