@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (the "fuzz" preset: clang with the address and undefined-behaviour
-# sanitizers) and runs each one briefly from its seed corpus. Not part of test.sh: a clang build of the
+# sanitizers, stopping at the first report of either) and runs each one briefly from its seed corpus. Not part of test.sh: a clang build of the
 # whole engine is too slow for the CI budget. Usage: scripts/test-fuzz.sh [SECONDS_PER_TARGET] (default 20)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

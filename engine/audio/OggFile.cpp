@@ -1,5 +1,7 @@
 #include "engine/audio/OggFile.hpp"
 
+#include "engine/audio/VorbisHeaders.hpp"
+
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -53,61 +55,6 @@ struct Decoder {
     }
 };
 
-// The stream's second packet (the comment header), put together from its pages; empty when the pages end
-// before it does.
-std::vector<std::uint8_t> commentPacket(std::span<const std::uint8_t> bytes) {
-    std::vector<std::uint8_t> packet;
-    int packetIndex = 0;
-    std::size_t at = 0;
-    while (at + 27 <= bytes.size() && bytes[at] == 'O' && bytes[at + 1] == 'g' && bytes[at + 2] == 'g' &&
-           bytes[at + 3] == 'S') {
-        const std::size_t segments = bytes[at + 26];
-        std::size_t data = at + 27 + segments;
-        if (data > bytes.size()) return {};
-        for (std::size_t k = 0; k < segments; ++k) {
-            const std::size_t length = bytes[at + 27 + k];
-            if (data + length > bytes.size()) return {};
-            if (packetIndex == 1) packet.insert(packet.end(), bytes.begin() + static_cast<std::ptrdiff_t>(data),
-                                                bytes.begin() + static_cast<std::ptrdiff_t>(data + length));
-            data += length;
-            if (length < 255 && packetIndex++ == 1) return packet;
-        }
-        at = data;
-    }
-    return {};
-}
-
-uint32_t read32(const std::vector<std::uint8_t>& p, std::size_t at) {
-    return static_cast<uint32_t>(p[at]) | static_cast<uint32_t>(p[at + 1]) << 8 | static_cast<uint32_t>(p[at + 2]) << 16 |
-           static_cast<uint32_t>(p[at + 3]) << 24;
-}
-
-// The decoder trusts the comment header's counts and lengths, and its clean-up after a failed allocation
-// there reads pointers it never set, so every count and length must fit in the packet before it sees them.
-// Our own files carry a vendor string and a comment or two.
-std::string commentHeaderProblem(std::span<const std::uint8_t> bytes) {
-    constexpr std::size_t MaxPacket = 64 * 1024;
-    const std::vector<std::uint8_t> p = commentPacket(bytes);
-    if (p.size() < 7 + 8 || p[0] != 3 || std::string(p.begin() + 1, p.begin() + 7) != "vorbis")
-        return "no comment header";
-    if (p.size() > MaxPacket) return "a comment header of " + std::to_string(p.size()) + " bytes";
-    std::size_t at = 7;
-    const uint32_t vendor = read32(p, at);
-    if (vendor > p.size() - at - 8) return "a vendor string longer than its header";
-    at += 4 + vendor;
-    const uint32_t count = read32(p, at);
-    at += 4;
-    if (count > (p.size() - at) / 4) return "more comments than its header holds";
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t length = read32(p, at);
-        at += 4;
-        if (length > p.size() - at || (i + 1 < count && p.size() - at - length < 4))
-            return "a comment longer than its header";
-        at += length;
-    }
-    return {};
-}
-
 } // namespace
 
 bool looksLikeOgg(std::span<const std::uint8_t> bytes) {
@@ -120,7 +67,7 @@ namespace {
 stb_vorbis_info openChecked(Decoder& d, std::span<const std::uint8_t> bytes, const std::string& name) {
     if (!looksLikeOgg(bytes)) throw OggError(name + ": not an Ogg stream");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw OggError(name + ": too large");
-    if (std::string problem = commentHeaderProblem(bytes); !problem.empty())
+    if (std::string problem = vorbisHeaderProblem(bytes); !problem.empty())
         throw OggError(name + ": not a Vorbis stream we can decode (" + problem + ")");
     int error = 0;
     stb_vorbis_alloc arena{d.arena.get(), ArenaBytes};

@@ -30,6 +30,68 @@ float peak(const AudioClip& clip) {
     return p;
 }
 
+// Writes bits least significant first, as Vorbis packs them.
+struct BitWriter {
+    Bytes bytes;
+    std::size_t bits = 0;
+    BitWriter& put(uint32_t value, int count) {
+        for (int i = 0; i < count; ++i, ++bits) {
+            if (bits % 8 == 0) bytes.push_back(0);
+            bytes.back() = static_cast<uint8_t>(bytes.back() | ((value >> i) & 1u) << (bits % 8));
+        }
+        return *this;
+    }
+};
+
+Bytes header(uint8_t type, const Bytes& body) {
+    Bytes p = {type, 'v', 'o', 'r', 'b', 'i', 's'};
+    p.insert(p.end(), body.begin(), body.end());
+    return p;
+}
+
+// One Ogg page holding whole packets. The reader does not check page checksums, so they are left zero.
+Bytes page(uint8_t flags, uint8_t sequence, const std::vector<Bytes>& packets) {
+    Bytes lacing, data;
+    for (const Bytes& p : packets) {
+        lacing.insert(lacing.end(), p.size() / 255, 255);
+        lacing.push_back(static_cast<uint8_t>(p.size() % 255));
+        data.insert(data.end(), p.begin(), p.end());
+    }
+    Bytes b = {'O', 'g', 'g', 'S', 0, flags, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, sequence, 0, 0, 0, 0, 0, 0, 0};
+    b.push_back(static_cast<uint8_t>(lacing.size()));
+    b.insert(b.end(), lacing.begin(), lacing.end());
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// A mono 22050 Hz stream whose setup header holds `codebooks` (written after the codebook count) and
+// nothing after them, so no decoder gets past the setup header.
+Bytes streamWithCodebooks(int count, const BitWriter& codebooks) {
+    const Bytes id = header(1, {0, 0, 0, 0, 1, 0x22, 0x56, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB8, 1});
+    const Bytes comment = header(3, {0, 0, 0, 0, 0, 0, 0, 0, 1});
+    BitWriter setup;
+    setup.put(static_cast<uint32_t>(count - 1), 8);
+    for (uint8_t byte : codebooks.bytes) setup.put(byte, 8);
+    Bytes stream = page(2, 0, {id});
+    const Bytes rest = page(0, 1, {comment, header(5, setup.bytes)});
+    stream.insert(stream.end(), rest.begin(), rest.end());
+    return stream;
+}
+
+// A codebook's sync pattern and shape, its codeword lengths listed one by one, then its lookup type.
+BitWriter& codebook(BitWriter& w, uint32_t dimensions, uint32_t entries, const std::vector<int>& lengths, uint32_t lookup) {
+    w.put(0x564342, 24).put(dimensions, 16).put(entries, 24).put(0, 1).put(0, 1);
+    for (int length : lengths) w.put(static_cast<uint32_t>(length - 1), 5);
+    return w.put(lookup, 4);
+}
+
+// A lookup table's header (minimum, delta, value bits, sequence flag) and `values` one-bit values.
+BitWriter& lookupTable(BitWriter& w, uint32_t values) {
+    w.put(0, 32).put(0, 32).put(0, 4).put(0, 1);
+    for (uint32_t i = 0; i < values; ++i) w.put(1, 1);
+    return w;
+}
+
 } // namespace
 
 TEST(AudioOgg, DecodesMonoAndStereoClipsWhole) {
@@ -92,6 +154,65 @@ TEST(AudioOgg, BrokenStreamsAreErrorsNotCrashes) {
             ADD_FAILURE() << "decoded " << (clip ? clip->frameCount() : 0) << " frames";
         } catch (const OggError& e) {
             EXPECT_THAT(e.what(), HasSubstr("bad.ogg"));
+            EXPECT_THAT(e.what(), HasSubstr(c.message));
+        }
+    }
+}
+
+TEST(AudioOgg, CodebooksTheDecoderCannotComputeAreRefused) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* message;
+    };
+    const std::vector<int> twoCodes = {1, 1};
+    BitWriter noDimensions, tooLarge, lookupOverflow, lookupAtLimit, longCode, codeAtLimit, unknownLookup, cutShort,
+        sound, secondBad;
+    codebook(noDimensions, 0, 0, {}, 0);
+    codebook(tooLarge, 65281, 65619, {}, 2);
+    lookupTable(codebook(lookupOverflow, 49153, 2, twoCodes, 1), 1);
+    lookupTable(codebook(lookupAtLimit, 19, 2, twoCodes, 1), 1); // 3^19 fits in an int, 3^20 does not
+    codebook(longCode, 1, 2, {1, 31}, 0);
+    codebook(codeAtLimit, 1, 2, {1, 30}, 0);
+    codebook(unknownLookup, 1, 2, twoCodes, 3);
+    lookupTable(codebook(cutShort, 4, 4, {2, 2, 2, 2}, 2), 4); // a table of 16 values cut to 4
+    lookupTable(codebook(sound, 2, 4, {2, 2, 2, 2}, 2), 8);
+    lookupTable(codebook(secondBad, 2, 4, {2, 2, 2, 2}, 2), 8);
+    codebook(secondBad, 1, 8, {1, 2, 3, 4, 5, 6, 7, 31}, 0);
+    Bytes emptyPage = streamWithCodebooks(1, sound);
+    const Bytes noSegments = page(0, 1, {});
+    emptyPage.insert(emptyPage.begin() + 28 + 30, noSegments.begin(), noSegments.end()); // after the first
+    const Case cases[] = {
+        // Both files came from fuzzing. The first ends inside its setup header, whose codebook 6 has the
+        // shape of "a lookup table whose size overflows" below; the decoder read on and sized its lookup
+        // table through an infinite power. The second overflowed an int masking a 31-bit codeword.
+        {"a file cut short in its setup header", fixture("bad/lookup-table-overflow.ogg"),
+         "the file ends inside its headers"},
+        {"a 31-bit codeword among 8", fixture("bad/codeword-length-overflow.ogg"),
+         "codebook 6: a 31-bit codeword among 8 entries"},
+        {"no dimensions", streamWithCodebooks(1, noDimensions), "codebook 0: no dimensions"},
+        {"entries times dimensions beyond 24 bits", streamWithCodebooks(1, tooLarge),
+         "codebook 0: 65619 entries in 65281 dimensions, more than a Vorbis decoder takes"},
+        {"a lookup table whose size overflows", streamWithCodebooks(1, lookupOverflow),
+         "codebook 0: 2 entries in 49153 dimensions, whose lookup table the decoder cannot size"},
+        {"a 31-bit codeword", streamWithCodebooks(1, longCode), "codebook 0: a 31-bit codeword among 2 entries"},
+        // At the limits the codebook passes, and the decoder refuses the empty rest of the setup header.
+        {"a lookup table at the limit", streamWithCodebooks(1, lookupAtLimit), "(error "},
+        {"a 30-bit codeword", streamWithCodebooks(1, codeAtLimit), "(error "},
+        {"an unknown lookup type", streamWithCodebooks(1, unknownLookup), "codebook 0: lookup type 3"},
+        {"a lookup table cut short", streamWithCodebooks(1, cutShort), "the setup header ends inside codebook 0"},
+        {"a sound codebook, then a bad one", streamWithCodebooks(2, secondBad), "codebook 1: a 31-bit codeword"},
+        {"one codebook fewer than counted", streamWithCodebooks(2, sound), "the setup header ends inside codebook 1"},
+        {"a page without segments", emptyPage, "a page without segments among its headers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        try {
+            AudioClipPtr clip = readOgg(c.bytes, "bad.ogg");
+            ADD_FAILURE() << "decoded " << (clip ? clip->frameCount() : 0) << " frames";
+        } catch (const OggError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("bad.ogg: not a Vorbis stream we can decode ("));
             EXPECT_THAT(e.what(), HasSubstr(c.message));
         }
     }
