@@ -406,14 +406,17 @@ TEST_F(PrefsFileTest, KillDuringWritesLeavesAConsistentFile) {
         ASSERT_GE(child, 0);
         if (child == 0) runWriter(path, keys, progress);
 
-        // Start the clock once the file certainly exists, so every run has something to check.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (progress->completedRounds.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        // Start the clock once the file certainly exists, so every run has something to check: however
+        // long the child takes to get there on a loaded machine (the deadline only guards against a hang).
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (progress->completedRounds.load() == 0 && std::chrono::steady_clock::now() < deadline) {
+            ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "writer exited before finishing a round: " << status;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         const auto delay = std::chrono::milliseconds(5 + (iteration * 17) % 46);
         std::this_thread::sleep_for(delay);
         ::kill(child, SIGKILL);
-        int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "writer exited by itself: " << status;

@@ -1,6 +1,3 @@
-#include <chrono>
-#include <thread>
-
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Prefs.hpp"
@@ -20,16 +17,15 @@ protected:
     BootTest() {
         registerGameTypes();
         engine::Prefs::setInt("GDPR", 1); // consent given at an earlier start: the splash goes on at once
+        // Loads read a stage a frame, as the web build's do, so a load takes the same frames on any machine.
+        engine::SceneManager::setBackgroundLoading(false);
         engine::SceneManager::loadScene(0);
         frames(1); // the frame that switches
     }
 
-    // An asynchronous load finishes once its reader thread has; frames go on until it has switched.
+    // Frames go on until the asynchronous load has switched.
     bool waitForScene(const std::string& path) {
-        for (int i = 0; i < 600 && engine::SceneManager::getActiveScene().path != path; ++i) {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        for (int i = 0; i < 600 && engine::SceneManager::getActiveScene().path != path; ++i) frames(1);
         return engine::SceneManager::getActiveScene().path == path;
     }
 };

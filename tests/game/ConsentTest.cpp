@@ -1,7 +1,5 @@
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -48,6 +46,8 @@ protected:
     void boot(std::optional<int> stored) {
         if (stored) engine::Prefs::setInt(GDPRHandler::GDPRKey, *stored);
         registerGameTypes();
+        // Loads read a stage a frame, as the web build's do, so a load takes the same frames on any machine.
+        engine::SceneManager::setBackgroundLoading(false);
         engine::SceneManager::loadScene(0);
         frames(2); // the frame that switches, then the managers' first frame
     }
@@ -62,10 +62,7 @@ protected:
         return splash && screen && splash->activeSelf() && screen->activeSelf();
     }
     bool reachMainMenu() {
-        for (int i = 0; i < 600 && engine::SceneManager::getActiveScene().path != "Scenes/MainMenu"; ++i) {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        for (int i = 0; i < 600 && engine::SceneManager::getActiveScene().path != "Scenes/MainMenu"; ++i) frames(1);
         return engine::SceneManager::getActiveScene().path == "Scenes/MainMenu";
     }
 };
