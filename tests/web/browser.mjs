@@ -60,6 +60,12 @@ export function startPlayServer() {
   });
 }
 
+// Makes the context's pages wait for their offline worker to take control before the game starts, however
+// long that takes (the page gives up after 4 s otherwise, and its game files would then bypass the worker).
+export function waitForOfflineWorker(context) {
+  return context.addInitScript(() => { window.vitrakWorkerWaitMs = 1e9; });
+}
+
 // Polls `check` (an async function of the test's) until it returns something truthy, and returns that;
 // throws naming `what` once Patience has run out. For states a page can only answer asynchronously (its
 // caches), which waitForFunction cannot wait on.

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { Patience, launchChromium as launch, site, startPlayServer as startServer, until } from './browser.mjs';
+import { Patience, launchChromium as launch, site, startPlayServer as startServer, until, waitForOfflineWorker } from './browser.mjs';
 
 const FirstVisitBudget = 600 * 1000;
 const GameFiles = ['/vitrak.js', '/vitrak.wasm', '/vitrak.data'];
@@ -81,6 +81,7 @@ describe('a first visit over the play script\'s server', () => {
 
   test(`transfers at most ${FirstVisitBudget / 1000} KB for the whole game, offline copy included`, async () => {
     const context = await browser.newContext({ viewport: { width: 915, height: 412 }, hasTouch: true, isMobile: true });
+    await waitForOfflineWorker(context);
     const page = await context.newPage();
     await page.goto(`${server.origin}/index.html`);
     await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: Patience });

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { Patience, launchChromium, site, until } from './browser.mjs';
+import { Patience, launchChromium, site, until, waitForOfflineWorker } from './browser.mjs';
 import { decodePng } from './png.mjs';
 
 const Width = 1280, Height = 720;
@@ -236,6 +236,7 @@ describe('offline files on a first visit', () => {
     server = await serve(site, served, replaced);
     browser = await launchChromium();
     const context = await browser.newContext({ viewport: { width: 640, height: 360 }, hasTouch: true });
+    await waitForOfflineWorker(context);
     page = await context.newPage();
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
@@ -405,8 +406,9 @@ describe('the clock puzzle by touch on a phone', () => {
   // Turns the view with look drags on the right of the screen until the crosshair rests on the object:
   // each drag covers what is left of the turn (dragging right turns right, dragging down looks down). A
   // pixel of drag turns the view about 0.4 degrees; each drag's measured turn corrects that figure, so the
-  // drags neither overshoot back and forth nor creep.
-  async function lookAt(name) {
+  // drags neither overshoot back and forth nor creep. `level`: turn towards it but look level, as for
+  // walking there (standing close to a wall, its pivot may be higher than the view can tilt).
+  async function lookAt(name, level = false) {
     const wrap = (a) => ((a % 360) + 540) % 360 - 180;
     const degrees = 180 / Math.PI;
     const gain = [0.4, 0.4]; // degrees per pixel: turn, tilt
@@ -415,7 +417,7 @@ describe('the clock puzzle by touch on a phone', () => {
       assert.ok(eye && target, `the camera and "${name}" exist`);
       const dx = target[0] - eye[0], dy = target[1] - eye[1], dz = target[2] - eye[2];
       const turn = wrap(Math.atan2(dx, dz) * degrees - eye[4]);
-      const tilt = -Math.atan2(dy, Math.hypot(dx, dz)) * degrees - wrap(eye[3]);
+      const tilt = (level ? 0 : -Math.atan2(dy, Math.hypot(dx, dz)) * degrees) - wrap(eye[3]);
       if (Math.abs(turn) < 0.8 && Math.abs(tilt) < 0.8) return;
       const px = (a, k) => Math.round(Math.max(-120, Math.min(120, (a / gain[k]) * 0.9)));
       const move = [px(turn, 0), px(tilt, 1)];
@@ -460,7 +462,7 @@ describe('the clock puzzle by touch on a phone', () => {
       assert.ok(me && there, `the player and "${name}" exist`);
       const d = Math.hypot(there[0] - me[0], there[2] - me[2]);
       if (d <= reach) return;
-      await lookAt(name);
+      await lookAt(name, true);
       await walk(Math.min(700, Math.max(100, (d - reach) * 300)));
     }
     assert.fail(`could not walk to "${name}"`);
