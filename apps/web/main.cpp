@@ -52,7 +52,11 @@ struct App {
     double stepMsTotal = 0;
     // The 3D view's share of the canvas's pixels (the canvas has CSS pixels x min(device scale, 2)).
     engine::ResolutionGovernor governor;
+    // When above 0, the time between frames the governor is told instead of the measured one (the browser
+    // tests play a slow or a fast device with it, whatever the machine's speed).
+    double governorFrameMs = 0;
     double frameMsRecent = 0; // the time between frames, smoothed over about half a second
+    engine::GlesRenderBackend* backend = nullptr;
 };
 App app;
 
@@ -74,11 +78,14 @@ std::string sceneFromAddress() {
 }
 
 // The page's stats, read by the browser tests and the frame-time measurement.
+// renderScale is what the governor picked, sceneWidth x sceneHeight the 3D view's pixels as last drawn.
 EM_JS(void, vitrakReportStats, (int frames, double stepMsMean, int width, int height, int drawCalls, float cameraYaw,
-                                float renderScale, double frameMs), {
+                                float renderScale, int sceneWidth, int sceneHeight, double frameMs), {
     const s = window.vitrakStats || (window.vitrakStats = {});
     s.frames = frames;
     s.renderScale = renderScale;
+    s.sceneWidth = sceneWidth;
+    s.sceneHeight = sceneHeight;
     s.frameMs = frameMs;
     s.cameraYaw = cameraYaw;
     s.stepMsMean = stepMsMean;
@@ -130,7 +137,8 @@ void reportFrame(double stepMs) {
     vitrakReportStats(app.frame, app.stepMsTotal / app.frame, app.world->screenWidth(), app.world->screenHeight(),
                       app.world->system<engine::RenderSystem>().lastFrame().stats.drawCalls,
                       cam ? cam->transform().eulerAngles().y : 0.0f,
-                      app.world->system<engine::RenderSystem>().renderScale(), app.frameMsRecent);
+                      app.world->system<engine::RenderSystem>().renderScale(), app.backend->lastScreenViewWidth(),
+                      app.backend->lastScreenViewHeight(), app.frameMsRecent);
 }
 
 // The addresses the game opens (policy pages, the store listing) go to a new tab that cannot reach back
@@ -167,7 +175,8 @@ void step() {
     if (app.lastFrame > 0) {
         double ms = now - app.lastFrame;
         app.frameMsRecent = app.frameMsRecent > 0 ? app.frameMsRecent * 0.97 + ms * 0.03 : ms;
-        app.world->system<engine::RenderSystem>().setRenderScale(app.governor.addFrame(ms));
+        double told = app.governorFrameMs > 0 ? app.governorFrameMs : ms;
+        app.world->system<engine::RenderSystem>().setRenderScale(app.governor.addFrame(told));
     }
     app.lastFrame = now;
     auto& input = app.world->system<engine::InputSystem>();
@@ -208,6 +217,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_back() {
     app.world->system<engine::InputSystem>().pressKey(engine::Key::Escape);
     app.backPressed = true;
 }
+
+// The time between frames the resolution governor is told from now on, in place of the measured one, for
+// the browser tests; 0 or less gives it the measured time again.
+extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_governor_frame_ms(double ms) { app.governorFrameMs = ms; }
 
 // Where a menu button is on the page, for the browser tests: "x,y" in CSS pixels from the canvas's top
 // left, or "" when no single active button sends that button event or has that name.
@@ -343,6 +356,7 @@ int startGame() {
     app.world = std::make_unique<engine::World>();
     traceToPage();
     app.input = std::make_unique<web::WebInput>(*app.world);
+    app.backend = backend.get();
     app.world->system<engine::RenderSystem>().setBackend(std::move(backend));
     app.scene = sceneFromAddress();
     engine::SceneManager::loadScene(app.scene);

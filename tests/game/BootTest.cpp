@@ -20,6 +20,8 @@ protected:
         // and not by how soon a reader thread gets a core.
         engine::SceneManager::setBackgroundLoading(false);
         engine::Prefs::setInt("GDPR", 1); // consent given at an earlier start: the splash goes on at once
+        // Loads read a stage a frame, as the web build's do, so a load takes the same frames on any machine.
+        engine::SceneManager::setBackgroundLoading(false);
         engine::SceneManager::loadScene(0);
         frames(1); // the frame that switches
     }

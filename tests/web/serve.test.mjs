@@ -1,56 +1,16 @@
-// The play script's server (scripts/serve-site.py) and what a first visit costs over it, and the web
-// build holding its frame rate on a slow phone (Chromium's CPU throttling) by lowering its 3D resolution.
+// The play script's server (scripts/serve-site.py) and what a first visit costs over it, and the page
+// feeding its resolution governor the time between frames and drawing at the scale it picks. (What the
+// governor does on a throttled CPU is measured by bench/web_frame.mjs.)
 // VITRAK_WEB_SITE names the built site folder (default build/web/apps/web/site); CHROMIUM the browser.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { Patience, launchChromium as launch, site, startPlayServer as startServer, until, waitForOfflineWorker } from './browser.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '../..');
-const site = path.resolve(process.env.VITRAK_WEB_SITE || path.join(repo, 'build/web/apps/web/site'));
 const FirstVisitBudget = 600 * 1000;
-// Slow enough that the demo room's frame no longer fits 60 Hz at full resolution (at 8x it still did once
-// the shading got cheaper), not so slow that the main thread alone is over the budget.
-const ThrottleRate = 10;
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('no Chromium on PATH (install Debian\'s chromium, or set CHROMIUM)');
-}
-
-// Starts the server on a free port; `sent` collects its "sent METHOD PATH STATUS ENCODING BYTES" lines.
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', [path.join(repo, 'scripts/serve-site.py'), site, '--port', '0'],
-                        { stdio: ['ignore', 'pipe', 'inherit'] });
-    const server = { child, origin: '', sent: [] };
-    let buffered = '';
-    child.stdout.on('data', (chunk) => {
-      buffered += chunk;
-      let newline;
-      while ((newline = buffered.indexOf('\n')) >= 0) {
-        const line = buffered.slice(0, newline);
-        buffered = buffered.slice(newline + 1);
-        const listening = line.match(/^serving (http:\/\/\S+)\/$/);
-        if (listening) { server.origin = listening[1]; resolve(server); }
-        const sent = line.match(/^sent (\S+) (\S+) (\d+) (\S+) (\d+)$/);
-        if (sent) server.sent.push({ method: sent[1], path: sent[2], status: Number(sent[3]), encoding: sent[4], bytes: Number(sent[5]) });
-      }
-    });
-    child.on('exit', (code) => reject(new Error(`serve-site.py stopped (${code})`)));
-  });
-}
+const GameFiles = ['/vitrak.js', '/vitrak.wasm', '/vitrak.data'];
 
 function get(origin, file, headers = {}) {
   return new Promise((resolve, reject) => {
@@ -59,14 +19,6 @@ function get(origin, file, headers = {}) {
       response.on('data', (chunk) => { bytes += chunk.length; });
       response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, bytes }));
     }).on('error', reject);
-  });
-}
-
-function launch() {
-  return chromium.launch({
-    executablePath: findChromium(),
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-           '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
   });
 }
 
@@ -129,12 +81,18 @@ describe('a first visit over the play script\'s server', () => {
 
   test(`transfers at most ${FirstVisitBudget / 1000} KB for the whole game, offline copy included`, async () => {
     const context = await browser.newContext({ viewport: { width: 915, height: 412 }, hasTouch: true, isMobile: true });
+    await waitForOfflineWorker(context);
     const page = await context.newPage();
     await page.goto(`${server.origin}/index.html`);
-    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: 60000 });
-    // The service worker's copy for offline play is part of the visit.
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForTimeout(1500);
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: Patience });
+    // The service worker's copy for offline play is part of the visit: it is done once the cache holds the
+    // game's files and the server has logged sending each of them.
+    await until('the game\'s files in the offline copy', () => page.evaluate(async (files) => {
+      const name = (await caches.keys()).find((k) => k.startsWith('vitrak-'));
+      const kept = name ? (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname) : [];
+      return files.every((f) => kept.includes(f));
+    }, GameFiles));
+    await until('the server\'s log of the game\'s files', () => GameFiles.every((f) => server.sent.some((s) => s.path === f)));
     const total = server.sent.reduce((sum, s) => sum + s.bytes, 0);
     const byFile = server.sent.map((s) => `${s.path} ${s.status} ${s.encoding} ${s.bytes}`).join('\n  ');
     console.log(`first visit: ${total} bytes in ${server.sent.length} answers\n  ${byFile}`);
@@ -144,38 +102,87 @@ describe('a first visit over the play script\'s server', () => {
   });
 });
 
-describe('the web build on a slow phone', () => {
-  let server, browser;
-  before(async () => { server = await startServer(); browser = await launch(); });
+// The page tells its governor the time between frames and draws the 3D view at the scale it picks. What the
+// governor makes of a frame-time stream is its unit test's; here the page is fed streams whose verdicts no
+// machine changes: a main thread held longer than the budget every frame, and frame times the test sets.
+describe('the resolution governor in the page', () => {
+  const Width = 640, Height = 360;
+  let server, browser, page;
+  before(async () => {
+    server = await startServer();
+    browser = await launch();
+    const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1 });
+    page = await context.newPage();
+    await page.goto(`${server.origin}/index.html?scene=demo/DemoRoom`);
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: Patience });
+    // Every scale the page reports, once each as it changes, with the size its 3D view was drawn at in
+    // the frame that reported it.
+    await page.evaluate(() => {
+      window.scalesSeen = [];
+      const look = () => {
+        const s = window.vitrakStats, last = window.scalesSeen[window.scalesSeen.length - 1];
+        if (!last || last.scale !== s.renderScale) window.scalesSeen.push({ scale: s.renderScale, width: s.sceneWidth, height: s.sceneHeight });
+        requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    });
+  });
   after(async () => { if (browser) await browser.close(); if (server) server.child.kill(); });
 
-  test('lowers its 3D resolution under CPU throttling and the frame time recovers', async () => {
-    // Small enough that the unthrottled page holds full resolution on a machine without a GPU.
-    const context = await browser.newContext({ viewport: { width: 640, height: 360 }, deviceScaleFactor: 1 });
-    const page = await context.newPage();
-    await page.goto(`${server.origin}/index.html?scene=demo/DemoRoom`);
-    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 30, null, { timeout: 60000 });
-    const stats = () => page.evaluate(() => ({ scale: window.vitrakStats.renderScale, ms: window.vitrakStats.frameMs }));
-    const calm = await stats();
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: ThrottleRate });
-    // The frame time as the throttling bites, before the resolution has had time to follow.
-    await page.waitForTimeout(700);
-    const throttled = await stats();
-    let adapted = throttled;
-    for (let i = 0; i < 60 && adapted.scale > 0.55; ++i) {
-      await page.waitForTimeout(500);
-      adapted = await stats();
-    }
-    await page.waitForTimeout(3000);
-    adapted = await stats();
+  const waitForScale = (target) =>
+    page.waitForFunction((t) => Math.abs(window.vitrakStats.renderScale - t) < 1e-3, target, { timeout: Patience });
+  // The scales seen since the last call, starting with the one current then and ending with the current one.
+  async function takeScales() {
+    await page.waitForFunction(() => {
+      const seen = window.scalesSeen;
+      return seen.length > 0 && seen[seen.length - 1].scale === window.vitrakStats.renderScale;
+    }, null, { timeout: Patience });
+    return page.evaluate(() => {
+      const seen = window.scalesSeen.slice();
+      window.scalesSeen.splice(0, seen.length - 1);
+      return seen;
+    });
+  }
+  const tellGovernor = (ms) => page.evaluate((m) => Module.ccall('vitrak_governor_frame_ms', null, ['number'], [m]), ms);
+
+  // Each scale a step of 0.1 from the one before, and the 3D view drawn at that share of the canvas.
+  function assertSteps(seen, from, to) {
     const f = (x) => x.toFixed(2);
-    console.log(`render scale ${f(calm.scale)} at ${calm.ms.toFixed(1)} ms a frame; throttled ${ThrottleRate}x: ${throttled.ms.toFixed(1)} ms ` +
-                `at ${f(throttled.scale)}, then ${adapted.ms.toFixed(1)} ms at ${f(adapted.scale)}`);
-    // Every page starts at full resolution; a machine without a GPU may have stepped down before the throttling.
-    assert.ok(adapted.scale < 1 && adapted.scale <= throttled.scale, `the scale dropped (${throttled.scale} to ${adapted.scale})`);
-    assert.ok(adapted.ms < throttled.ms, `the frame time recovered (${throttled.ms.toFixed(1)} to ${adapted.ms.toFixed(1)} ms)`);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-    await context.close();
+    const scales = seen.map((s) => f(s.scale));
+    assert.equal(scales[0], f(from), `starts at ${f(from)}: ${scales}`);
+    assert.equal(scales[scales.length - 1], f(to), `ends at ${f(to)}: ${scales}`);
+    for (let i = 1; i < seen.length; ++i)
+      assert.ok(Math.abs(Math.abs(seen[i].scale - seen[i - 1].scale) - 0.1) < 1e-3, `one step at a time: ${scales}`);
+    for (const s of seen)
+      assert.deepEqual([s.width, s.height], [Math.round(Width * s.scale), Math.round(Height * s.scale)], `drawn at ${f(s.scale)}`);
+  }
+
+  test('measured frame times reach it: a main thread held 40 ms a frame takes the scale to its floor', async () => {
+    // Every frame takes at least 40 ms, over the budget (60 Hz + 15 %) on any machine.
+    await page.evaluate(() => {
+      window.holdMs = 40;
+      const hold = () => {
+        const until = performance.now() + window.holdMs;
+        while (performance.now() < until) { /* the main thread is busy */ }
+        if (window.holdMs > 0) requestAnimationFrame(hold);
+      };
+      requestAnimationFrame(hold);
+    });
+    await waitForScale(0.5);
+    await page.waitForFunction(() => window.vitrakStats.frameMs > 35, null, { timeout: Patience });
+    await page.evaluate(() => { window.holdMs = 0; });
+    const drawn = await page.evaluate(() => [window.vitrakStats.sceneWidth, window.vitrakStats.sceneHeight]);
+    assert.deepEqual(drawn, [Width / 2, Height / 2], 'the view is drawn at half the canvas each way');
+  });
+
+  test('applies the scale it picks from frame times the test sets: fast climbs to full, slow steps down to the floor', async () => {
+    const start = (await takeScales()).pop().scale;
+    await tellGovernor(8); // a fast device
+    await waitForScale(1.0);
+    assertSteps(await takeScales(), start, 1.0);
+    await tellGovernor(40); // a slow one
+    await waitForScale(0.5);
+    assertSteps(await takeScales(), 1.0, 0.5);
+    await tellGovernor(0);
   });
 });

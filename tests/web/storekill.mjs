@@ -16,21 +16,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { Patience, findChromium, repo, startPlayServer } from './browser.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '../..');
 export const PrefsKey = 'vitrak.prefs';
-
-export function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('no Chromium on PATH (install Debian\'s chromium, or set CHROMIUM)');
-}
 
 // A small seeded generator (mulberry32), so a run's kill moments and actions can be played again.
 export function random(seed) {
@@ -46,21 +34,6 @@ export function random(seed) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The play script's server on a free port.
-export function serveSite(site) {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', [path.join(repo, 'scripts/serve-site.py'), site, '--port', '0'],
-                        { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, VITRAK_SERVE_QUIET: '1' } });
-    let buffered = '';
-    child.stdout.on('data', (chunk) => {
-      buffered += chunk;
-      const listening = buffered.match(/serving (http:\/\/\S+)\/\n/);
-      if (listening) resolve({ origin: listening[1], stop: () => child.kill() });
-    });
-    child.on('exit', (code) => reject(new Error(`serve-site.py stopped (${code})`)));
-  });
-}
-
 // Chromium on its own process group, so one signal reaches the browser and every process it started.
 async function startChromium(profile) {
   const portFile = path.join(profile, 'DevToolsActivePort');
@@ -74,7 +47,7 @@ async function startChromium(profile) {
   let gone = false;
   const exited = new Promise((resolve) => child.on('exit', () => { gone = true; resolve(); }));
   for (let i = 0; !(fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n')); ++i) {
-    if (gone || i > 600) throw new Error('Chromium did not open its DevTools port');
+    if (gone || i * 50 > Patience) throw new Error('Chromium did not open its DevTools port');
     await sleep(50);
   }
   const port = fs.readFileSync(portFile, 'utf8').split('\n')[0];
@@ -143,7 +116,7 @@ const hasScene = (page, scene) =>
 async function openSettings(page, origin) {
   await page.goto(`${origin}/index.html`);
   await page.waitForFunction(() => window.vitrakSaves && window.vitrakStats && window.vitrakStats.frames > 5, null,
-                             { timeout: 120000 });
+                             { timeout: Patience });
   let askedConsent = false;
   for (let i = 0; !(await hasScene(page, 'Scenes/MainMenu')); ++i) {
     if (i > 1200) throw new Error('the main menu did not open');
@@ -158,7 +131,7 @@ async function openSettings(page, origin) {
   await page.waitForFunction(() => {
     const states = (window.vitrakTrace || []).filter((l) => l.kind === 'state');
     return states.length && states[states.length - 1].state === 'SETTINGS';
-  }, null, { timeout: 30000 });
+  }, null, { timeout: Patience });
   await pointOf(page, 'vitrak_object_at', 'BrightnessSlider');
   return askedConsent;
 }
@@ -195,7 +168,7 @@ async function playSaves(page, rand, stopped, counters) {
 export async function runKills({ site, kills, seed = 1, windowMs = 3000, print = () => {} }) {
   const rand = random(seed);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vitrak-kill-'));
-  const server = await serveSite(site);
+  const server = await startPlayServer(site, { quiet: true });
   const totals = { kills: 0, killsInFlight: 0, corrupt: 0, unreported: 0, lostSaves: 0, killsLosing: 0, oldestLostMs: 0,
                    consentAsked: 0, started: 0, completed: 0, completionMs: [] };
   const counters = { coins: 0 };
@@ -224,7 +197,7 @@ export async function runKills({ site, kills, seed = 1, windowMs = 3000, print =
         consentGiven = true;
         if (!asked && !loaded) throw new Error('no consent popup on a first visit');
         // Every kill has completed saves to lose: the run's saves so far (the consent) are waited for.
-        await chrome.page.waitForFunction(() => window.vitrakSaves.done === window.vitrakSaves.started, null, { timeout: 30000 });
+        await chrome.page.waitForFunction(() => window.vitrakSaves.done === window.vitrakSaves.started, null, { timeout: Patience });
         // Saves go on in the page until the kill, which comes right after the last report of them.
         let killed = false;
         const playing = playSaves(chrome.page, rand, () => killed, counters).catch((e) => (killed ? null : e));
@@ -251,7 +224,7 @@ export async function runKills({ site, kills, seed = 1, windowMs = 3000, print =
       }
     }
   } finally {
-    server.stop();
+    server.child.kill();
     fs.rmSync(profile, { recursive: true, force: true });
   }
   return totals;

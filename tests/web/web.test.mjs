@@ -6,47 +6,25 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { Patience, launchChromium, site, until, waitForOfflineWorker } from './browser.mjs';
 import { decodePng } from './png.mjs';
 import { runKills } from './storekill.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const site = path.resolve(process.env.VITRAK_WEB_SITE || path.join(here, '../../build/web/apps/web/site'));
 const Width = 1280, Height = 720;
 // Screenshots stay for a person to look at when something fails.
 const shots = process.env.VITRAK_WEB_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'vitrak-web-'));
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('no Chromium on PATH (install Debian\'s chromium, or set CHROMIUM)');
-}
-
-// Headless Chromium with software WebGL2 (the machines that run these tests have no GPU) and nothing of its
-// own going to the network.
-function launchChromium(extraArgs = []) {
-  return chromium.launch({
-    executablePath: findChromium(),
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-           '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', ...extraArgs],
-  });
-}
-
-// Where the page draws a button ("x,y" in CSS px), waiting up to 10 s for it to show.
+// Where the page draws a button ("x,y" in CSS px), once it shows.
 async function buttonPoint(page, nameOrEvent) {
-  let at = '';
-  for (let i = 0; i < 200 && !at; ++i) {
-    at = await page.evaluate((n) => Module.ccall('vitrak_button_at', 'string', ['string'], [n]), nameOrEvent);
-    if (!at) await page.waitForTimeout(50);
-  }
-  assert.ok(at, `the button "${nameOrEvent}" is on screen`);
-  return at.split(',').map(Number);
+  const at = await page.waitForFunction((n) => Module.ccall('vitrak_button_at', 'string', ['string'], [n]), nameOrEvent,
+                                        { timeout: Patience });
+  return (await at.jsonValue()).split(',').map(Number);
+}
+
+// Waits until the page has drawn n more frames.
+async function waitFramesOn(page, n) {
+  const f = await page.evaluate(() => window.vitrakStats.frames);
+  await page.waitForFunction((t) => window.vitrakStats.frames >= t, f + n, { timeout: Patience });
 }
 
 async function tapButtonOn(page, nameOrEvent) {
@@ -55,7 +33,7 @@ async function tapButtonOn(page, nameOrEvent) {
 }
 
 // Waits until the latest state change the game traced is to this state.
-function waitForStateOn(page, state, timeout = 30000) {
+function waitForStateOn(page, state, timeout = Patience) {
   return page.waitForFunction((s) => {
     const changes = (window.vitrakTrace || []).filter((l) => l.kind === 'state');
     return changes.length > 0 && changes[changes.length - 1].state === s;
@@ -66,7 +44,7 @@ function waitForStateOn(page, state, timeout = 30000) {
 // { key: text } }, read once every write the page has started is complete.
 async function storedItems(page) {
   await page.waitForFunction(() => window.vitrakSaves && window.vitrakSaves.done === window.vitrakSaves.started, null,
-                             { timeout: 30000 });
+                             { timeout: Patience });
   return page.evaluate(async () => {
     const store = window.vitrakSaves.store;
     if (store === 'localStorage')
@@ -187,7 +165,7 @@ describe('web build in Chromium', () => {
 
   test('loads and draws its first frame', async () => {
     await page.goto(`${origin}/index.html?scene=demo/DemoRoom`);
-    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: Patience });
     const stats = await page.evaluate(() => window.vitrakStats);
     console.log(`first frame ${stats.firstFrameMs.toFixed(0)} ms after page start, ${stats.width}x${stats.height}, ${stats.drawCalls} draw calls`);
     assert.equal(stats.width, Width);
@@ -197,7 +175,7 @@ describe('web build in Chromium', () => {
   });
 
   test('a screenshot shows the room, not a blank page', async () => {
-    await page.waitForFunction(() => window.vitrakStats.frames > 20, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.vitrakStats.frames > 20, null, { timeout: Patience });
     const shot = decodePng(await page.screenshot({ path: path.join(shots, 'room.png') }));
     const view = greyness(shot, { x0: 300, y0: 150, x1: 980, y1: 450 });
     assert.ok(view.spread > 4, `the picture has detail (luminance spread ${view.spread.toFixed(1)})`);
@@ -212,10 +190,10 @@ describe('web build in Chromium', () => {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(700) });
     for (let x = 710; x <= 900; x += 10) {
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(x) });
-      await page.waitForTimeout(16);
+      await waitFramesOn(page, 1);
     }
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await page.waitForFunction((yaw) => Math.abs(window.vitrakStats.cameraYaw - yaw) > 5, before, { timeout: 20000 });
+    await page.waitForFunction((yaw) => Math.abs(window.vitrakStats.cameraYaw - yaw) > 5, before, { timeout: Patience });
     const after = await page.evaluate(() => window.vitrakStats.cameraYaw);
     console.log(`yaw ${before.toFixed(1)} -> ${after.toFixed(1)} degrees after a 200 px drag`);
     assert.deepEqual(problems, []);
@@ -225,7 +203,7 @@ describe('web build in Chromium', () => {
     const { x, y } = buttonCentre(220);
     await page.touchscreen.tap(x, y);
     const frames = await page.evaluate(() => window.vitrakStats.frames);
-    await page.waitForFunction((f) => window.vitrakStats.frames > f + 5, frames, { timeout: 20000 });
+    await page.waitForFunction((f) => window.vitrakStats.frames > f + 5, frames, { timeout: Patience });
     const shot = decodePng(await page.screenshot({ path: path.join(shots, 'greyscale.png') }));
     const view = greyness(shot, { x0: 300, y0: 150, x1: 980, y1: 450 });
     assert.ok(view.worst <= 3, `every sampled pixel of the view is grey (worst channel gap ${view.worst})`);
@@ -234,13 +212,9 @@ describe('web build in Chromium', () => {
     assert.deepEqual(problems, []);
   });
 
-  test('frame time of the demo room', async () => {
-    const start = await page.evaluate(() => ({ frames: window.vitrakStats.frames, t: performance.now() }));
-    await page.waitForTimeout(3000);
-    const end = await page.evaluate(() => ({ frames: window.vitrakStats.frames, t: performance.now(), step: window.vitrakStats.stepMsMean }));
-    const ms = (end.t - start.t) / Math.max(1, end.frames - start.frames);
-    console.log(`headless Chromium (SwiftShader WebGL2) ${Width}x${Height}: ${ms.toFixed(1)} ms a frame, ${end.step.toFixed(2)} ms of it in the engine's step`);
-    assert.ok(end.frames > start.frames, 'frames keep coming');
+  // What a frame costs is measured by bench/web_frame.mjs.
+  test('frames keep coming', async () => {
+    await waitFramesOn(page, 60);
     assert.deepEqual(problems, []);
   });
 });
@@ -260,7 +234,7 @@ describe('the game in Chromium by touch', () => {
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
     await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
-    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: Patience });
   });
 
   after(async () => {
@@ -275,7 +249,7 @@ describe('the game in Chromium by touch', () => {
 
   test('consent, main menu, a run, pause and home', async () => {
     await tapButton('AcceptButton');
-    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu'), null, { timeout: 30000 });
+    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu'), null, { timeout: Patience });
     await page.screenshot({ path: path.join(shots, 'main-menu.png') });
     await tapButton('Play');
     await waitForState('GAMEPLAY');
@@ -320,6 +294,7 @@ describe('offline files on a first visit', () => {
     server = await serve(site, served, replaced);
     browser = await launchChromium();
     const context = await browser.newContext({ viewport: { width: 640, height: 360 }, hasTouch: true });
+    await waitForOfflineWorker(context);
     page = await context.newPage();
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
@@ -335,12 +310,9 @@ describe('offline files on a first visit', () => {
 
   test('each file is fetched once and kept', async () => {
     await page.goto(`http://127.0.0.1:${server.address().port}/index.html?scene=demo/DemoRoom`);
-    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: 60000 });
-    let cached = [];
-    for (let i = 0; i < 100 && !GameFiles.every((f) => cached.includes(f)); ++i) {
-      await page.waitForTimeout(100);
-      cached = await cachedPaths(page);
-    }
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: Patience });
+    const cached = await until('the game\'s files in the cache',
+                               async () => { const kept = await cachedPaths(page); return GameFiles.every((f) => kept.includes(f)) && kept; });
     for (const name of GameFiles) assert.ok(cached.includes(name), `${name} is kept for offline play (cache: ${cached})`);
     // The page's own small files may come twice: the browser fetched them before any worker existed, and
     // the worker needs its own copies to start offline. The game's files come once.
@@ -356,7 +328,7 @@ describe('offline files on a first visit', () => {
 
   test('the next visit comes from the cache', async () => {
     await page.reload();
-    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: Patience });
     for (const name of GameFiles) assert.equal(timesServed(name), 1, `${name} was not fetched again`);
     assert.deepEqual(problems, []);
   });
@@ -366,14 +338,14 @@ describe('offline files on a first visit', () => {
     replaced['/sw.js'] = worker.replace(/const CACHE = 'vitrak-[^']*'/, "const CACHE = 'vitrak-next-build'");
     assert.notEqual(replaced['/sw.js'], worker, 'the worker names its cache');
     await page.reload();
-    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: 60000 });
-    let names = [];
-    for (let i = 0; i < 100; ++i) {
-      names = await page.evaluate(() => caches.keys());
-      if (names.length === 1 && names[0] === 'vitrak-next-build') break;
-      await page.waitForTimeout(100);
-    }
-    assert.deepEqual(names, ['vitrak-next-build'], 'the new cache replaced the old one');
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: Patience });
+    // The new worker has installed (its cache holds the game) and taken over (the old cache is gone).
+    await until('the new build\'s cache, alone', async () => {
+      const names = await page.evaluate(() => caches.keys());
+      const kept = await cachedPaths(page);
+      return names.length === 1 && names[0] === 'vitrak-next-build' && GameFiles.every((f) => kept.includes(f));
+    });
+    assert.deepEqual(await page.evaluate(() => caches.keys()), ['vitrak-next-build'], 'the new cache replaced the old one');
     const cached = await cachedPaths(page);
     for (const name of GameFiles) {
       assert.ok(cached.includes(name), `${name} is ready for the next visit (cache: ${cached})`);
@@ -399,7 +371,7 @@ describe('a corrupt preferences item and the console', () => {
     await seedIndexedDb(page, origin, { 'vitrak.prefs': Broken });
     page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
     await page.goto(`${origin}/index.html`);
-    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 30, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 30, null, { timeout: Patience });
   });
 
   after(async () => {
@@ -451,7 +423,7 @@ describe('the clock puzzle by touch on a phone', () => {
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
     await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
-    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: Patience });
   });
 
   after(async () => {
@@ -467,7 +439,7 @@ describe('the clock puzzle by touch on a phone', () => {
   const frames = () => page.evaluate(() => window.vitrakStats.frames);
   async function waitFrames(n) {
     const f = await frames();
-    await page.waitForFunction((t) => window.vitrakStats.frames >= t, f + n, { timeout: 30000 });
+    await page.waitForFunction((t) => window.vitrakStats.frames >= t, f + n, { timeout: Patience });
   }
 
   async function tapAt([x, y]) {
@@ -491,8 +463,10 @@ describe('the clock puzzle by touch on a phone', () => {
   // Turns the view with look drags on the right of the screen until the crosshair rests on the object:
   // each drag covers what is left of the turn (dragging right turns right, dragging down looks down). A
   // CSS pixel of drag turns the view about 0.25 degrees on this 3x phone; each drag's measured turn
-  // corrects that figure, so the drags neither overshoot back and forth nor creep.
-  async function lookAt(name) {
+  // corrects that figure, so the drags neither overshoot back and forth nor creep. `level`: turn towards
+  // it but look level, as for walking there (standing close to a wall, its pivot may be higher than the
+  // view can tilt).
+  async function lookAt(name, level = false) {
     const wrap = (a) => ((a % 360) + 540) % 360 - 180;
     const degrees = 180 / Math.PI;
     const gain = [0.25, 0.25]; // degrees per CSS pixel: turn, tilt
@@ -502,7 +476,7 @@ describe('the clock puzzle by touch on a phone', () => {
       const dx = target[0] - eye[0], dy = target[1] - eye[1], dz = target[2] - eye[2];
       const turn = wrap(Math.atan2(dx, dz) * degrees - eye[4]);
       // Standing right at the object the view cannot pitch all the way to it: aim as far as the limits go.
-      const pitch = Math.max(-65, Math.min(65, -Math.atan2(dy, Math.hypot(dx, dz)) * degrees));
+      const pitch = level ? 0 : Math.max(-65, Math.min(65, -Math.atan2(dy, Math.hypot(dx, dz)) * degrees));
       const tilt = pitch - wrap(eye[3]);
       if (Math.abs(turn) < 0.8 && Math.abs(tilt) < 0.8) return;
       const px = (a, k) => Math.round(Math.max(-120, Math.min(120, (a / gain[k]) * 0.9)));
@@ -548,19 +522,33 @@ describe('the clock puzzle by touch on a phone', () => {
       assert.ok(me && there, `the player and "${name}" exist`);
       const d = Math.hypot(there[0] - me[0], there[2] - me[2]);
       if (d <= reach) return;
-      await lookAt(name);
+      await lookAt(name, true);
       await walk(Math.min(700, Math.max(100, (d - reach) * 300)));
     }
     assert.fail(`could not walk to "${name}"`);
   }
 
-  async function waitForDesign(name, timeout = 30000) {
+  // Waits until the object has turned away from its pose `from` and come to rest (a door swung open).
+  async function waitUntilSwungAndStill(name, from) {
+    const wrap = (a) => ((a % 360) + 540) % 360 - 180;
+    const apart = (p, q, limit) => p.some((v, i) => Math.abs(i < 3 ? v - q[i] : wrap(v - q[i])) > limit);
+    let last = await pose(name);
+    for (let i = 0; i < 10000; ++i) {
+      await waitFrames(3);
+      const now = await pose(name);
+      if (apart(now, from, 1) && !apart(now, last, 1e-3)) return;
+      last = now;
+    }
+    assert.fail(`"${name}" did not swing and come to rest`);
+  }
+
+  async function waitForDesign(name, timeout = Patience) {
     await page.waitForFunction((n) => (window.vitrakTrace || []).some((l) => l.kind === 'design' && l.name === n), name, { timeout });
   }
 
   test('walk to the clock, set it by tapping its hands, cross the opened mirror', async () => {
     await tapButton('Continue');
-    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'state' && l.state === 'GAMEPLAY'), null, { timeout: 60000 });
+    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'state' && l.state === 'GAMEPLAY'), null, { timeout: Patience });
     await page.waitForTimeout(1500);
 
     // One pixel of the screen turns the view 5/60 of a degree: a 120 CSS px drag is 360 of a 3x phone's
@@ -576,8 +564,9 @@ describe('the clock puzzle by touch on a phone', () => {
     // Through the living-room door.
     await walkTo('Wall Hall MainRoom 1', 1.3);
     await lookAt('Doors/Door Hall MainRoom/Hinge/Leaf');
+    const closed = await pose('Doors/Door Hall MainRoom/Hinge/Leaf');
     await tapButton('OpenDoors');
-    await page.waitForTimeout(2000);
+    await waitUntilSwungAndStill('Doors/Door Hall MainRoom/Hinge/Leaf', closed);
     await walkTo('Wall Hall MainRoom 1', 0.1);
     await walk(500);
 
@@ -597,7 +586,7 @@ describe('the clock puzzle by touch on a phone', () => {
       await page.waitForFunction(([p, a]) => {
         const z = Number(Module.ccall('vitrak_object_pose', 'string', ['string'], [p]).split(',')[5]);
         return Math.abs(((z - a) % 360 + 540) % 360 - 180) < 0.5;
-      }, [pivot, angle], { timeout: 20000 });
+      }, [pivot, angle], { timeout: Patience });
     }
     await tapHand('HourNeedle', 'Hour Pivot', 0);
     await tapHand('HourNeedle', 'Hour Pivot', 90);
@@ -617,7 +606,7 @@ describe('the clock puzzle by touch on a phone', () => {
     await walkTo('Mirror', 1.6);
     await lookAt('Mirror');
     await tapButton('SceneSwitch');
-    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/BaseScene/mirrorworld'), null, { timeout: 60000 });
+    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/BaseScene/mirrorworld'), null, { timeout: Patience });
     await page.waitForTimeout(6000);
     await page.screenshot({ path: path.join(shots, 'phone-mirror-world.png') });
     assert.deepEqual(problems, []);
@@ -641,7 +630,7 @@ describe('no dead ends on a phone', () => {
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
     await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
-    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: 90000 });
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: Patience });
   });
 
   after(async () => {
@@ -661,26 +650,34 @@ describe('no dead ends on a phone', () => {
   const tap = (nameOrEvent) => tapButtonOn(page, nameOrEvent);
   const waitForState = (state, timeout) => waitForStateOn(page, state, timeout);
 
+  // Waits until the screen offers every button of `names` and none of `gone` (a screen that opens or
+  // closes fades in or out over a moment of game time); the hang guard names what it offers instead.
+  async function waitForButtons(what, names, gone = []) {
+    for (let i = 0; ; ++i) {
+      const shown = (await buttons()).map((b) => b.name);
+      if (names.every((n) => shown.includes(n)) && !gone.some((n) => shown.includes(n))) return shown;
+      assert.ok(i < 5000, `${what} shows ${names.join(', ')}${gone.length ? ` and not ${gone.join(', ')}` : ''}; it shows ${shown.join(', ')}`);
+      await waitFramesOn(page, 1);
+    }
+  }
+
   // Taps a main-menu button, checks the screen it opens and leaves it by its own visible way back.
   async function visit(button, state, back, name) {
     await tap(button);
     await waitForState(state);
-    await page.waitForTimeout(700);
+    await waitForButtons(`${name} (its way back)`, [back]);
     await shot(name);
     await checkThumbs(name);
-    const names = (await buttons()).map((b) => b.name);
-    assert.ok(names.includes(back), `${name} shows its way back (${back}); it shows ${names.join(', ')}`);
     await tap(back);
     await waitForState('MAINMENU');
   }
 
   test('every menu button opens a screen with a way back, every control is thumb-sized', async () => {
     await tap('AcceptButton');
-    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu'), null, { timeout: 30000 });
-    await page.waitForTimeout(800);
+    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu'), null, { timeout: Patience });
+    const menu = await waitForButtons('the main menu', ['PlayButton', 'LevelScreenButton', 'SettingsButton', 'ExitGameButton']);
     await shot('main-menu');
     await checkThumbs('main menu');
-    const menu = (await buttons()).map((b) => b.name).sort();
     assert.ok(!menu.includes('IAP_StoreButton') && !menu.includes('CustomizationButton'), 'no button to a screen that does not exist');
 
     await visit('LevelScreen', 'LEVEL_SELECTION', 'CloseButton', 'level-selection');
@@ -691,27 +688,26 @@ describe('no dead ends on a phone', () => {
     await tap('Settings');
     await waitForState('SETTINGS');
     await tap('WithdrawConsentButton');
-    await page.waitForTimeout(700);
+    await waitForButtons('the consent withdrawal', ['NoButton']);
     await shot('consent-withdraw');
     await checkThumbs('consent withdrawal');
     await tap('NoButton');
-    await page.waitForTimeout(500);
+    await waitForButtons('the settings again', ['CloseButton'], ['NoButton']);
     await tap('CloseButton');
     await waitForState('MAINMENU');
 
     // A run: the intro speaks its first line with a subtitle, the HUD and pause are thumb-sized, and
     // pause leads home.
     await tap('Play');
-    await waitForState('GAMEPLAY', 60000);
-    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'state' && l.state === 'GAMEPLAY'));
-    await page.waitForTimeout(2500);
+    await waitForState('GAMEPLAY');
+    await page.waitForTimeout(2500); // for the picture: the first line's subtitle is up by then
     await shot('intro-subtitle');
     await checkThumbs('gameplay');
     // The intro shows no pause button; the phone's back button pauses it.
     assert.ok(!(await buttons()).some((b) => b.name === 'PauseButton'), 'no pause button over the intro');
     await page.goBack();
     await waitForState('PAUSED');
-    await page.waitForTimeout(500);
+    await waitForButtons('the pause popup', ['ResumeButton', 'HomeButton']);
     await shot('pause');
     await checkThumbs('pause');
     await tap('Resume');
@@ -719,7 +715,7 @@ describe('no dead ends on a phone', () => {
     await page.goBack();
     await waitForState('PAUSED');
     await tap('Home');
-    await waitForState('MAINMENU', 60000);
+    await waitForState('MAINMENU');
 
     assert.deepEqual([...small], [], 'controls smaller than a thumb');
     assert.deepEqual(problems, []);
@@ -784,22 +780,22 @@ describe('saved progress at start', () => {
       page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
       page.on('pageerror', (e) => messages.push({ type: 'error', text: e.message }));
       await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
-      await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: 60000 });
+      await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: Patience });
 
       // The consent popup, or straight on to the main menu.
       const menuOrConsent = await page.waitForFunction(() => {
         if ((window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu')) return 'menu';
         return Module.ccall('vitrak_button_at', 'string', ['string'], ['AcceptButton']) ? 'consent' : '';
-      }, null, { timeout: 30000 });
+      }, null, { timeout: Patience });
       assert.equal(await menuOrConsent.jsonValue(), c.consentAsked ? 'consent' : 'menu', 'the consent is asked only when not given');
       if (c.consentAsked) {
         await tapButtonOn(page, 'AcceptButton');
-        await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu'), null, { timeout: 30000 });
+        await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu'), null, { timeout: Patience });
       }
       await tapButtonOn(page, 'Settings');
       await waitForStateOn(page, 'SETTINGS');
       await tapButtonOn(page, 'SoundButton');
-      await page.waitForFunction(() => window.vitrakSaves.recent.some((s) => s.text && s.text.includes('"Sound"')), null, { timeout: 30000 });
+      await page.waitForFunction(() => window.vitrakSaves.recent.some((s) => s.text && s.text.includes('"Sound"')), null, { timeout: Patience });
 
       const { store, items } = await storedItems(page);
       assert.equal(store, c.store);

@@ -202,6 +202,7 @@ GlesRenderBackend::Target& GlesRenderBackend::target(const std::string& name, in
 void GlesRenderBackend::draw(const FrameDrawList& frame) {
     ++frame_;
     drawCalls_ = 0;
+    screenView_[0] = screenView_[1] = 0;
     width_ = frame.width;
     height_ = frame.height;
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
@@ -319,6 +320,10 @@ void GlesRenderBackend::drawPass(const ViewPass& pass, double time) {
         glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
     }
     glViewport(view[0], view[1], view[2], view[3]);
+    if (toScreen && view[2] * view[3] > screenView_[0] * screenView_[1]) {
+        screenView_[0] = view[2];
+        screenView_[1] = view[3];
+    }
     // A scissored view (a mirror's texture) clears and draws only its scissor; any other clears its viewport.
     const bool scissored = pass.hasScissor && !toScreen;
     const int* cut = scissored ? pass.scissor : view;

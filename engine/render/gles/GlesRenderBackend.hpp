@@ -25,6 +25,11 @@ public:
     bool readPixels(Picture& out) override;
     int lastDrawCalls() const override { return drawCalls_; }
 
+    // The pixels of the largest view the last frame drew for the screen (smaller than its viewport when
+    // drawn at a render scale below 1); 0 when it drew none.
+    int lastScreenViewWidth() const { return screenView_[0]; }
+    int lastScreenViewHeight() const { return screenView_[1]; }
+
     // Where screen passes go: 0 for the window, or a framebuffer object of the caller's.
     void setDefaultFramebuffer(GLuint framebuffer) { defaultFramebuffer_ = framebuffer; }
 
@@ -109,6 +114,7 @@ private:
     int frame_ = 0;
     int drawCalls_ = 0;
     int width_ = 0, height_ = 0;
+    int screenView_[2] = {0, 0};
 };
 
 } // namespace engine
