@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/PreferenceHandler.hpp"
@@ -34,6 +35,12 @@ void playSound(const char* name) {
 GameManager* controller() { return GameManager::Instance.get(); }
 
 UiManager& ui() { return *GameManager::Instance->uiManager; }
+
+// The label under a button (its one text element).
+void setLabel(const engine::Ref<engine::Button>& button, const char* label) {
+    if (!button) return;
+    if (auto* text = button->gameObject().getComponentInChildren<engine::Text>(true)) text->setText(label);
+}
 
 void redCrossHair() { GameManager::Instance->RedCrossHair(); }
 void whiteCrossHair() { GameManager::Instance->WhiteCrossHair(); }
@@ -152,7 +159,9 @@ void PlayerInteractionWithItems::CheckWithRaycast() {
 }
 
 void PlayerInteractionWithItems::onPuzzleInView(engine::GameObject& object) {
-    puzzleItem = dynamic_cast<engine::Component*>(object.getComponent<PuzzleEntry>());
+    PuzzleEntry* entry = object.getComponent<PuzzleEntry>();
+    puzzleItem = dynamic_cast<engine::Component*>(entry);
+    setLabel(ui().ItemPick, entry->actionLabel());
     engine::Ref<PlayerInteractionWithItems> self(this);
     UiManager::bindButton(ui().ItemPick, [self] {
         if (!self || !self->puzzleItem) return;
@@ -163,11 +172,15 @@ void PlayerInteractionWithItems::onPuzzleInView(engine::GameObject& object) {
         UiManager::addAction(ui().ItemPick, shadowPuzzleSound());
     }
     redCrossHair();
+    // Only the entry's button: a drawer's OPEN seen a moment before would act on the drawer, not on this.
+    UiManager::showButton(ui().OpenDoors, false);
+    UiManager::showButton(ui().ItemPlace, false);
     UiManager::showButton(ui().ItemPick, true);
 }
 
 void PlayerInteractionWithItems::onCollectorInView(ItemCollector& collector) {
     itemCollector = &collector;
+    setLabel(ui().ItemPick, PickLabel);
     engine::Ref<PlayerInteractionWithItems> self(this);
     UiManager::bindButton(ui().ItemPick, [self] {
         if (self && self->itemCollector) self->itemCollector->onItemPick();
@@ -193,6 +206,7 @@ void PlayerInteractionWithItems::onPlacerInView(ItemPlacer& placer) {
     UiManager::clearButton(buttons.ItemPlace);
     UiManager::showButton(buttons.ItemPlace, false);
     UiManager::clearButton(buttons.ItemPick);
+    setLabel(buttons.ItemPick, PickLabel);
     UiManager::addAction(buttons.ItemPick, [self] {
         if (!self || !self->itemPlacer) return;
         ItemPlacer& shown = *self->itemPlacer;

@@ -29,11 +29,15 @@ class Button;
 
 // What a puzzle object offers the scanner: tapping the pick button while it is in view opens its close-up.
 // The puzzle entry component implements this next to engine::Component; the scanner finds it on the hit
-// object alone (not its parents or children), like every other kind it looks for.
+// object alone (not its parents or children), like every other kind it looks for. The pick button reads
+// the entry's label while it is bound to the entry.
 class PuzzleEntry {
 public:
+    static constexpr const char* DefaultActionLabel = "USE";
+
     virtual ~PuzzleEntry() = default;
     virtual void StartPuzzle() = 0;
+    virtual const char* actionLabel() const { return DefaultActionLabel; }
 };
 
 class PlayerInteractionWithItems : public engine::Component {
@@ -45,6 +49,8 @@ public:
     static constexpr float TutorialViewDistance = 3.2f;
     static constexpr float PlayViewDistance = 3.5f;
     static constexpr float DoorReachShortfall = 1.8f;
+    // The pick button's label while it picks up or asks a placer for its tool tip.
+    static constexpr const char* PickLabel = "TAKE";
 
     float CheckingRoutineWait = 0.1f;
     engine::Ref<engine::GameObject> objectUnderView;
