@@ -172,9 +172,6 @@ void PlayerInteractionWithItems::onPuzzleInView(engine::GameObject& object) {
         UiManager::addAction(ui().ItemPick, shadowPuzzleSound());
     }
     redCrossHair();
-    // Only the entry's button: a drawer's OPEN seen a moment before would act on the drawer, not on this.
-    UiManager::showButton(ui().OpenDoors, false);
-    UiManager::showButton(ui().ItemPlace, false);
     UiManager::showButton(ui().ItemPick, true);
 }
 
