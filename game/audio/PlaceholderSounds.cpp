@@ -238,7 +238,7 @@ const std::vector<Recipe>& soundRecipes() {
         {"Intro 4", [] { return voice(3.0f, 8); }},
         {"Intro 5", [] { return voice(2.8f, 9); }},
         {"It's locked from outside.", [] { return voice(1.8f, 10); }},
-        {"Detective get out", [] { return voice(2.6f, 11); }},
+        {"Detective get out", [] { return voice(2.0f, 11); }},
     };
     return recipes;
 }

@@ -8,8 +8,6 @@
 void NoteCloseUp::reflect(engine::TypeBuilder<NoteCloseUp>& t) {
     t.base<engine::Component>();
     t.field("closeUp", &NoteCloseUp::closeUp);
-    t.method("StartPuzzle", &NoteCloseUp::StartPuzzle);
-    t.method("Close", &NoteCloseUp::Close);
 }
 
 bool NoteCloseUp::isOpen() const { return closeUp && closeUp->activeSelf(); }

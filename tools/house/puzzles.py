@@ -292,12 +292,6 @@ def note_closeup(kit):
         a = math.radians(h * 30)
         r = NOTE_FACE_RADIUS - 88
         face.child(ui_words(f"Numeral {h}", str(h), [math.sin(a) * r, math.cos(a) * r], [110, 80], 58, NOTE_INK))
-    for i in range(60):
-        if i % 5 == 0:
-            continue
-        a = math.radians(i * 6)
-        r = NOTE_FACE_RADIUS - 52  # inside the ring, which is 8 % of the face's width thick
-        face.child(ui_image(f"Tick {i}", [math.sin(a) * r, math.cos(a) * r], [5, 16], NOTE_INK, rot=[0, 0, -i * 6]))
     hour, minute = hand_angles(HOUR_SOLVED, MINUTE_SOLVED)
     face.child(ui_image("Note Hour Hand", [0, 0], [30, 115], NOTE_INK, pivot=(0.5, 0.12), rot=[0, 0, hour]))
     face.child(ui_image("Note Minute Hand", [0, 0], [18, 140], NOTE_INK, pivot=(0.5, 0.1), rot=[0, 0, minute]))
