@@ -520,7 +520,7 @@ describe('the note and the clock by touch on a phone', () => {
     await lookAt('Doors/Door Hall BedRoom/Hinge/Leaf');
     await tapButton('OpenDoors');
     await page.waitForTimeout(2000);
-    await walkTo('Door Hall BedRoom', 0.1);
+    await walkTo('Door Hall BedRoom', 0.35);
     await walk(500);
     await walkTo('Lamp Stand', 1.3);
     await walkTo('Bedside Table', 0.8);
@@ -542,10 +542,11 @@ describe('the note and the clock by touch on a phone', () => {
     await page.waitForFunction(() => Module.ccall('vitrak_object_pose', 'string', ['string'], ['Note Hour Hand']) === '', null, { timeout: 10000 });
     assert.ok(await onScreen('Joystick'), 'back in the room with the controls');
 
-    // Out of the bedroom and through the living-room door.
+    // Out of the bedroom (into the doorway, then on the way it faces) and through the living-room door.
     await walkTo('Lamp Stand', 1.3);
-    await walkTo('Door Hall BedRoom', 0.1);
-    await walk(400);
+    await walkTo('Door Hall BedRoom', 0.35);
+    await walk(500);
+    await walkTo('Hall Runner', 0.5); // where the run began, in the middle of the hall
     await walkTo('Wall Hall MainRoom 1', 1.3);
     await lookAt('Doors/Door Hall MainRoom/Hinge/Leaf');
     await tapButton('OpenDoors');
