@@ -41,6 +41,21 @@ Buffer slide(float seconds, uint64_t seed) {
     return b;
 }
 
+// What lies in a drawer knocking about as it slides: a few small wooden knocks, each softer.
+Buffer rattle(uint64_t seed) {
+    Buffer b(0.5f, kRate);
+    for (int k = 0; k < 4; ++k) {
+        const float at = 0.04f + 0.1f * static_cast<float>(k);
+        const float gain = 0.8f - 0.15f * static_cast<float>(k);
+        b.add(Noise{.start = at, .duration = 0.06f, .gain = gain, .envelope = hit(0.05f), .lowPass = 2400.0f,
+                    .highPass = 350.0f, .seed = seed + static_cast<uint64_t>(k)});
+        b.add(Tone{.waveform = Waveform::Triangle, .frequency = 720.0f - 60.0f * static_cast<float>(k), .start = at,
+                   .duration = 0.05f, .gain = gain * 0.4f, .envelope = hit(0.04f)});
+    }
+    b.normalize(0.6f);
+    return b;
+}
+
 // Murmured syllables standing in for a voice line until it is recorded.
 Buffer voice(float seconds, uint64_t seed) {
     Buffer b(seconds, kRate);
@@ -223,6 +238,7 @@ const std::vector<Recipe>& soundRecipes() {
         {"Intro 4", [] { return voice(3.0f, 8); }},
         {"Intro 5", [] { return voice(2.8f, 9); }},
         {"It's locked from outside.", [] { return voice(1.8f, 10); }},
+        {"Detective get out", [] { return voice(2.0f, 11); }},
     };
     return recipes;
 }
@@ -241,6 +257,7 @@ const std::vector<Recipe>& otherRecipes() {
         {"generated/ui/LEVEL_FAILED", [] { return ding({392.0f, 330.0f, 262.0f}, 0.25f); }},
         {"generated/ui/PIN_LOCKED", [] { return thud(600.0f, 0.15f, 94); }},
         {"generated/ui/COINS", [] { return ding({1320.0f, 1760.0f}, 0.08f); }},
+        {"generated/world/drawer_rattle", [] { return rattle(95); }},
         {"generated/ambience/wind", [] { return wind(8.0f, 7); }},
         {"generated/ambience/mirror_drone", [] { return drone(8.0f); }},
         {"generated/ambience/clock_tick", [] { return clockTick(); }},

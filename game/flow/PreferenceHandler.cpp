@@ -19,6 +19,9 @@ void PreferenceHandler::coins(int value) { Prefs::setInt(CoinsKey, value); }
 int PreferenceHandler::isIntroComplete() { return Prefs::getInt(IntroSceneKey, 0); }
 void PreferenceHandler::isIntroComplete(int value) { Prefs::setInt(IntroSceneKey, value); }
 
+bool PreferenceHandler::pursuerWarned() { return getFlag(PursuerWarnedKey, false); }
+void PreferenceHandler::pursuerWarned(bool value) { setFlag(PursuerWarnedKey, value); }
+
 std::string PreferenceHandler::tutorialKey() {
     return TutorialLevelKey + std::to_string(Utilities::currentSelectedLevel);
 }

@@ -20,6 +20,11 @@ public:
     static int isIntroComplete();
     static void isIntroComplete(int value);
 
+    // True once the playthrough's first detection by the pursuer has told the player to get out of the
+    // room; cleared with the puzzle step when a run starts over.
+    static bool pursuerWarned();
+    static void pursuerWarned(bool value);
+
     // Per level: the key is "TutorialLevel" followed by Utilities::currentSelectedLevel.
     static bool isTutorialCompleted();
     static void isTutorialCompleted(bool value);
@@ -59,6 +64,7 @@ public:
     static constexpr const char* PuzzleKey = "Puzzle";
     static constexpr const char* CoinsKey = "Coins";
     static constexpr const char* IntroSceneKey = "introScene";
+    static constexpr const char* PursuerWarnedKey = "PursuerWarned";
     static constexpr const char* TutorialLevelKey = "TutorialLevel";
     static constexpr const char* SoundKey = "Sound";
     static constexpr const char* MusicKey = "Music";

@@ -53,6 +53,7 @@ RunResetEffects StaticManager::ApplyRunReset(RunReset reset) {
     if (effects.puzzleAndIntroToZero) {
         PreferenceHandler::isIntroComplete(0);
         PreferenceHandler::currentPuzzle(0);
+        PreferenceHandler::pursuerWarned(false);
     }
     return effects;
 }

@@ -5,6 +5,7 @@
 #include "engine/scene/Time.hpp"
 #include "engine/scene/Transform.hpp"
 #include "game/audio/AudioManager.hpp"
+#include "game/flow/PreferenceHandler.hpp"
 
 namespace {
 const char* const warningSounds[] = {EnemySpawnEffects::SpawnSound, EnemySpawnEffects::BreathingSound,
@@ -17,12 +18,22 @@ void EnemySpawnEffects::reflect(engine::TypeBuilder<EnemySpawnEffects>& t) {
     t.field("Strength", &EnemySpawnEffects::Strength);
     t.field("ShakeTime", &EnemySpawnEffects::ShakeTime);
     t.field("Duration", &EnemySpawnEffects::Duration);
+    t.field("firstDetectionLine", &EnemySpawnEffects::firstDetectionLine);
     t.method("Shake", &EnemySpawnEffects::Shake);
 }
 
 void EnemySpawnEffects::onEnable() {
     Shake();
     if (auto* colour = getComponent<engine::ColorEffect>()) colour->enableComponent();
+    WarnOnFirstDetection();
+}
+
+void EnemySpawnEffects::WarnOnFirstDetection() {
+    if (firstDetectionLine.empty() || PreferenceHandler::pursuerWarned()) return;
+    AudioManager* audio = AudioManager::instance.get();
+    if (!audio) return;
+    audio->Play(firstDetectionLine, false);
+    PreferenceHandler::pursuerWarned(true);
 }
 
 void EnemySpawnEffects::Shake() {

@@ -4,9 +4,15 @@
 // game time with the spawn, breathing and heartbeat sounds and the animator's "PlayShake" flag, and turns
 // on the camera's colour effect, which then stays on until the scene is left.
 //
+// The playthrough's first detection also speaks firstDetectionLine (a named sound, its words on the
+// subtitle strip) telling the player what to do; later detections, in this run or after a relaunch, do
+// not, until the run starts over.
+//
 // Whenever the effect ends (after Duration, or cut short by the player leaving the room or by the scene
 // going away) the camera goes back to where the shake began and the three sounds stop, so neither the
 // walk's offset nor the looping sounds outlive it.
+#include <string>
+
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/data/Reflection.hpp"
@@ -23,6 +29,7 @@ public:
     float Strength = 0.0f;
     float ShakeTime = 0.0f;
     float Duration = 0.0f;
+    std::string firstDetectionLine;
 
     void onEnable() override;
     void update() override;
@@ -36,6 +43,7 @@ public:
     static void reflect(engine::TypeBuilder<EnemySpawnEffects>& t);
 
 private:
+    void WarnOnFirstDetection();
     void EndShake();
     void SetShakeFlag(bool on);
 

@@ -2,7 +2,7 @@
 // The crossing between the two worlds. One registered instance survives scene loads; it shows the ripple
 // over the view, loads the other world behind it, and brings the gameplay interface back after fixed
 // delays. The crossing runs: idle, covering (from LoadScene until the ripple animation calls StartLoading;
-// the old scene stays playable), loading (the Loading routine, 7 seconds and a frame), idle again.
+// the old scene stays playable), loading (the Loading routine, 4.5 seconds and a frame), idle again.
 //
 // One crossing at a time: a request while one is under way is refused (isCrossing), so the world flag
 // and the loaded scene can never disagree and no scene is loaded twice.
@@ -19,7 +19,9 @@ public:
     enum class Phase { Idle, Covering, Loading };
 
     static constexpr float NewSceneWait = 2.0f;
-    static constexpr float InterfaceReturnWait = 5.0f;
+    // The interface returns once the reverse fade has cleared the view: the pursuer's first countdown runs
+    // from the arrival in the room, and the player needs most of it to act on.
+    static constexpr float InterfaceReturnWait = 2.5f;
     static constexpr const char* RippleParameter = "RippleEffect";
     static constexpr const char* SceneChangeSound = "SceneChange";
 

@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/PreferenceHandler.hpp"
@@ -157,7 +158,8 @@ void PlayerInteractionWithItems::CheckWithRaycast() {
 }
 
 void PlayerInteractionWithItems::onPuzzleInView(engine::GameObject& object) {
-    puzzleItem = dynamic_cast<engine::Component*>(object.getComponent<PuzzleEntry>());
+    PuzzleEntry* entry = object.getComponent<PuzzleEntry>();
+    puzzleItem = dynamic_cast<engine::Component*>(entry);
     engine::Ref<PlayerInteractionWithItems> self(this);
     UiManager::bindButton(ui().ItemPick, [self] {
         if (!self || !self->puzzleItem) return;
@@ -169,7 +171,7 @@ void PlayerInteractionWithItems::onPuzzleInView(engine::GameObject& object) {
         UiManager::addAction(ui().ItemPick, shadowPuzzleSound());
     }
     redCrossHair();
-    ui().offerAction(ui().ItemPick, GameAction::Use);
+    ui().offerAction(ui().ItemPick, entry->action());
 }
 
 void PlayerInteractionWithItems::onCollectorInView(ItemCollector& collector) {

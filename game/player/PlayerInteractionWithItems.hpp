@@ -16,6 +16,7 @@
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Routine.hpp"
 #include "game/flow/Items.hpp"
+#include "game/flow/UiManager.hpp"
 
 class Item;
 class ItemCollector;
@@ -29,11 +30,13 @@ class Button;
 
 // What a puzzle object offers the scanner: tapping the pick button while it is in view opens its close-up.
 // The puzzle entry component implements this next to engine::Component; the scanner finds it on the hit
-// object alone (not its parents or children), like every other kind it looks for.
+// object alone (not its parents or children), like every other kind it looks for. The pick button says
+// the entry's action while it is bound to the entry.
 class PuzzleEntry {
 public:
     virtual ~PuzzleEntry() = default;
     virtual void StartPuzzle() = 0;
+    virtual GameAction action() const { return GameAction::Use; }
 };
 
 class PlayerInteractionWithItems : public engine::Component {

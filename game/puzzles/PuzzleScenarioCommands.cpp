@@ -18,6 +18,7 @@
 #include "game/flow/GameManager.hpp"
 #include "game/mirror/HintManager.hpp"
 #include "game/puzzles/DiscPuzzleHandler.hpp"
+#include "game/puzzles/NoteCloseUp.hpp"
 #include "game/puzzles/PuzzleHandler.hpp"
 
 namespace {
@@ -132,7 +133,7 @@ void turnObject(ScenarioRunner& r, const Args& a) {
 }
 
 // The puzzle objects whose close-ups are open: a camera close-up or a dialer panel of a puzzle handler,
-// and the disc puzzle's view.
+// the disc puzzle's view and the note's paper.
 std::vector<std::string> openCloseUps(ScenarioRunner& r) {
     std::vector<std::string> open;
     for (PuzzleHandler* h : r.world().findObjectsOfType<PuzzleHandler>()) {
@@ -141,6 +142,8 @@ std::vector<std::string> openCloseUps(ScenarioRunner& r) {
     }
     for (DiscPuzzleHandler* disc : r.world().findObjectsOfType<DiscPuzzleHandler>())
         if (disc->openView()) open.push_back(disc->gameObject().name());
+    for (NoteCloseUp* note : r.world().findObjectsOfType<NoteCloseUp>())
+        if (note->isOpen()) open.push_back(note->gameObject().name());
     return open;
 }
 

@@ -9,6 +9,7 @@
 #include "game/puzzles/DiscPuzzleHandler.hpp"
 #include "game/puzzles/DiscPuzzleUIHandler.hpp"
 #include "game/puzzles/Drag.hpp"
+#include "game/puzzles/NoteCloseUp.hpp"
 #include "game/puzzles/PinTrigger.hpp"
 #include "game/puzzles/Puzzle.hpp"
 #include "game/puzzles/PuzzleHandler.hpp"
@@ -31,5 +32,6 @@ void registerPuzzleTypes() {
         engine::TypeRegistry::add<DiscPuzzleUIHandler>("DiscPuzzleUIHandler");
         engine::TypeRegistry::add<Drag>("Drag");
         engine::TypeRegistry::add<PinTrigger>("PinTrigger");
+        engine::TypeRegistry::add<NoteCloseUp>("NoteCloseUp");
     });
 }

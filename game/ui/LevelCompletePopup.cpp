@@ -44,7 +44,7 @@ void LevelCompletePopup::start() {
     PayCompletionOnce();
     if (coinsRewardText) coinsRewardText->setText(rewardText(Utilities::coinsOnLevelComplete));
     if (rAdRewardText)
-        rAdRewardText->setText("GET\n" + std::to_string(RewardMultiplier * Utilities::coinsOnLevelComplete));
+        rAdRewardText->setText("GET " + std::to_string(RewardMultiplier * Utilities::coinsOnLevelComplete) + "\nCOINS");
     PopupActions::PlayCue(SoundClipName::LEVEL_COMPLETE);
     UpdateUI();
     invoke("ShowNextButton", Utilities::ShowNextButtonAfterDelay);

@@ -24,7 +24,7 @@ constexpr Color backdrop{0x0B / 255.0f, 0x0B / 255.0f, 0x0F / 255.0f, 0.92f};
 constexpr Color panel{0x16 / 255.0f, 0x16 / 255.0f, 0x1D / 255.0f, 1.0f};
 constexpr Color panelBorder{0x3A / 255.0f, 0x2E / 255.0f, 0x2E / 255.0f, 1.0f};
 constexpr Color accent{0x8E / 255.0f, 0x1B / 255.0f, 0x1B / 255.0f, 1.0f};
-constexpr Color accentPressed{0xB3 / 255.0f, 0x24 / 255.0f, 0x24 / 255.0f, 1.0f};
+constexpr Color pressedShade{0.75f, 0.75f, 0.75f, 1.0f};
 constexpr Color boneWhite{0xE8 / 255.0f, 0xE2 / 255.0f, 0xD6 / 255.0f, 1.0f};
 constexpr Color secondary{0x9A / 255.0f, 0x94 / 255.0f, 0x89 / 255.0f, 1.0f};
 
@@ -110,12 +110,14 @@ void AdView::build(const std::string& adUnitId) {
     }
 
     GameObject* close = placed(*safe, CloseButtonName, {1, 1}, {-40, -40}, {120, 120});
-    fill(*close, Color::white(), true);
+    // The button's own colour is the accent, so the white X reads on it from the first frame whatever
+    // state tint the button has reached; pressing darkens it.
+    fill(*close, accent, true);
     auto* button = close->addComponent<engine::Button>();
-    button->colors.normalColor = accent;
-    button->colors.highlightedColor = accent;
-    button->colors.selectedColor = accent;
-    button->colors.pressedColor = accentPressed;
+    button->colors.normalColor = Color::white();
+    button->colors.highlightedColor = Color::white();
+    button->colors.selectedColor = Color::white();
+    button->colors.pressedColor = pressedShade;
     button->onClick.addListener([this] { this->close(); });
     label(*stretched(*close, "AdCloseLabel"), "X", 48, boneWhite, engine::TextAnchor::MiddleCenter);
 }

@@ -6,6 +6,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/loader/Resources.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/flow/GameStateManager.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/services/AdSettings.hpp"
@@ -464,4 +466,23 @@ TEST_F(AdManagerTest, BadNetworkSettingsAreNamedAndReplacedByDefaults) {
         EXPECT_EQ(s.viewer, d.viewer);
         EXPECT_EQ(s.paidPrecision, d.paidPrecision);
     }
+}
+
+// The stand-in ad's close button must read as one from its first frame: its X against the button it sits
+// on, and the button against the panel behind it.
+TEST_F(AdManagerTest, TheAdsCloseButtonStandsOutFromItsLabelAndThePage) {
+    AdmobAdManager* m = boot();
+    m->LoadInterstitial();
+    seconds(loadSeconds);
+    m->ShowInterstitial();
+    frames(2);
+    ASSERT_NE(world.find(sdk::ads::AdView::CloseButtonName), nullptr) << "no ad on screen";
+    std::map<std::string, engine::Color> drawn;
+    for (const engine::UiDrawItem& item : world.system<engine::UiSystem>().drawList())
+        drawn[item.graphic->gameObject().name()] = item.color;
+    ASSERT_TRUE(drawn.count(sdk::ads::AdView::CloseButtonName) && drawn.count("AdCloseLabel") && drawn.count("AdBackdrop"));
+    auto luma = [](const engine::Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
+    const float button = luma(drawn[sdk::ads::AdView::CloseButtonName]);
+    EXPECT_GT(luma(drawn["AdCloseLabel"]) - button, 0.4f) << "the X reads on the button";
+    EXPECT_GT(std::fabs(button - luma(drawn["AdBackdrop"])), 0.1f) << "the button reads on the page";
 }

@@ -152,9 +152,9 @@ TEST_F(VoiceTest, TheIntroSpeaksThroughItsVoiceOver) {
     auto* voice = world.createGameObject("IntroScene")->addComponent<VoiceOver>();
     voice->Say("Intro 3");
     EXPECT_TRUE(audio->isSoundPlaying("Intro 3"));
-    EXPECT_EQ(subtitles->current(), "A flipped house, where something called the Vitrak lives.");
+    EXPECT_EQ(subtitles->current(), "Her mirrors show a flipped house, where the Vitrak lives.");
     voice->Say("No Such Line");
-    EXPECT_EQ(subtitles->current(), "A flipped house, where something called the Vitrak lives.");
+    EXPECT_EQ(subtitles->current(), "Her mirrors show a flipped house, where the Vitrak lives.");
 }
 
 TEST(VoiceLinesTest, FileNamesAreTheSoundNamesInLowerCaseWithDashes) {

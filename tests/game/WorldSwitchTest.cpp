@@ -84,7 +84,7 @@ protected:
     int loads = 0;
 };
 
-TEST_F(WorldSwitchTest, TheCrossingTimelineAtZeroTwoAndSevenSeconds) {
+TEST_F(WorldSwitchTest, TheCrossingTimelineAtZeroTwoAndFourAndAHalfSeconds) {
     ASSERT_TRUE(SceneSwitchEffect::Instance);
     loads = 0;
     GameManager::Instance->SwitchScene();
@@ -111,10 +111,10 @@ TEST_F(WorldSwitchTest, TheCrossingTimelineAtZeroTwoAndSevenSeconds) {
     EXPECT_FALSE(child("Ripple").getComponent<engine::Animator>()->getBool("RippleEffect"));
     EXPECT_EQ(child("Ripple").transform().rotation(), engine::Camera::main()->transform().rotation())
         << "moved to the new world's camera";
-    runUntil(t0, 6.95);
+    runUntil(t0, 4.45);
     EXPECT_TRUE(shown("Ripple"));
     EXPECT_FALSE(interfaceShown());
-    runUntil(t0, 7.05);
+    runUntil(t0, 4.55);
     EXPECT_FALSE(shown("Ripple"));
     EXPECT_TRUE(interfaceShown());
     EXPECT_TRUE(GameManager::Instance->uiManager->ItemToolTip->gameObject().activeSelf()) << "the tool tip comes in";

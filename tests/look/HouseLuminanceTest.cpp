@@ -2,7 +2,8 @@
 // room, both worlds, the puzzle objects), through a camera with the player's lens and grain. Each picture's
 // mean luminance and the contrast of the object in view against what surrounds it are printed, and the
 // check fails when a viewpoint goes black or its object melts into the dark. Pictures land in
-// VITRAK_LOOK_OUTPUT_DIR for a person to look at.
+// VITRAK_LOOK_OUTPUT_DIR for a person to look at. Detection viewpoints show the room through the colour
+// effect that the pursuer's detection turns on (the player camera's own), which must keep it as readable.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +48,7 @@ struct Viewpoint {
     int buildIndex; // 2 the real world, 3 the mirror world
     Vector3 eye;
     const char* target;
+    bool detection = false; // seen through the player camera's detection colour effect
 };
 
 const Viewpoint Viewpoints[] = {
@@ -65,7 +67,26 @@ const Viewpoint Viewpoints[] = {
     {"mirror-mainroom-cabinet", 3, {8.0f, 1.6f, 5.0f}, "Living Room Cabinet"},
     {"mirror-bedroom-lamp", 3, {-3.0f, 1.6f, 7.5f}, "TorchPlacer"},
     {"mirror-tvroom", 3, {-2.0f, 1.6f, 3.5f}, "TV Cabinet"},
+    {"detection-mainroom", 3, {11.0f, 1.6f, 5.3f}, "Door Hall MainRoom", true},
+    {"detection-bedroom", 3, {-3.0f, 1.6f, 7.5f}, "TorchPlacer", true},
+    {"detection-tvroom", 3, {-2.0f, 1.6f, 3.5f}, "TV Cabinet", true},
 };
+
+// The player camera's colour effect (the one the detection switches on), copied onto the viewpoint's
+// camera and shown.
+void showDetectionColour(World& world, GameObject& rig) {
+    ColorEffect* source = nullptr;
+    for (ColorEffect* c : world.findObjectsOfType<ColorEffect>(true))
+        if (c->gameObject().getComponent<Camera>() && c->gameObject().name() == "Main Camera") source = c;
+    ASSERT_TRUE(source) << "the player camera carries no colour effect";
+    auto* colour = rig.addComponent<ColorEffect>();
+    colour->effect = source->effect;
+    colour->strength = source->strength;
+    colour->contrast = source->contrast;
+    colour->brightness = source->brightness;
+    colour->tint = source->tint;
+    colour->on = true;
+}
 
 Vector3 aimPoint(GameObject& target) {
     if (auto* collider = target.getComponentInChildren<Collider>()) {
@@ -110,6 +131,7 @@ protected:
         cam->farClipPlane = 40;
         auto* grain = rig->addComponent<FilmGrain>();
         grain->animate = false;
+        if (v.detection) showDetectionColour(*world, *rig);
         GameObject* target = world->find(v.target);
         EXPECT_TRUE(target) << v.target;
         if (!target) return nullptr;

@@ -107,8 +107,8 @@ function phone(page) {
       const x = there[0] + (dx / d) * distance, z = there[2] + (dz / d) * distance;
       await p.run([`player-pose ${x.toFixed(3)} 0.927 ${z.toFixed(3)} 0`, `aim-at "${name}"`, 'frames 3']);
     },
-    // `min`: the mean a picture must reach, lower for those that are dark by design (the detection's dark
-    // red, which may not be brighter than the calm view; the fail cinematic's black stage).
+    // `min`: the mean a picture must reach, lower for those that are dark by design (the fail cinematic's
+    // black stage).
     async shot(name, what, { min = MinMean } = {}) {
       await p.frames(3);
       const file = path.join(out, `${name}.png`);
@@ -150,13 +150,27 @@ async function playthrough(p) {
   await p.run(['timescale 1', 'advance 9']);
   await p.waitForState('GAMEPLAY');
   await p.shot('06-real-hall', 'the real hall where the intro ends, the HUD and the hint panel');
+  // The pause popup and the settings over the paused run, by touch; back to the pause popup, resume.
+  await p.tap('Pause');
+  await p.waitForState('PAUSED');
+  await p.shot('06-pause', 'the pause popup over the run: resume, settings, restart, home');
+  await p.tap('Settings');
+  await p.waitForState('SETTINGS');
+  await p.shot('06-pause-settings', 'the settings over the paused run (brightness is met here, in the dark)');
+  await p.tap('close');
+  await p.waitForState('PAUSED');
+  await p.tap('Resume');
+  await p.waitForState('GAMEPLAY');
 
   // The bedroom, its drawer and the note.
   await p.run(['player-pose 3.2 0.927 7.0 90', 'aim-at "Bedside Table"', 'frames 3']);
   await p.shot('07-real-bedroom', 'the real bedroom');
   await p.run(['player-pose 6.7 0.927 10.48 90', 'aim-at "Bedside Table"', 'advance 0.3', 'tap-action OpenDoors', 'advance 1.2',
                'aim-at Note', 'advance 0.5']);
-  await p.shot('08-note', 'the note in the bedside drawer: the clock face the clock must show');
+  await p.shot('08-note', 'the note in the bedside drawer, READ on the action button');
+  await p.run(['tap-action ItemPick', 'frames 2']);
+  await p.shot('08-note-closeup', 'the note read: the paper the right way up, the clock face at three o\'clock, grandmother\'s line');
+  await p.run(['tap-button "Close Puzzle"', 'frames 2']);
   // The TV room.
   await p.run(['player-pose 2.0 0.927 3.5 90', 'aim-at "TV Cabinet"', 'frames 3']);
   await p.shot('09-real-tvroom', 'the real TV room');
@@ -251,7 +265,7 @@ async function caught(p) {
   };
   await until('expect detect-effect on', 'the detection warning');
   await p.run(['timescale 1', 'advance 1.5', 'timescale 0']);
-  await p.shot('31-detection', 'lingering at a puzzle: the detection warning in the last seconds (dark red by design)', { min: 8 });
+  await p.shot('31-detection', 'lingering at a puzzle: the detection warning in the last seconds, red but readable; the first one says to get out');
   await until('expect active FailEndCinematic', 'the catch');
   await p.run(['timescale 1', 'advance 1.45', 'timescale 0']);
   await p.shot('32-caught', 'caught: the fail cinematic, the Vitrak at the face (dark by design)', { min: 4 });

@@ -399,10 +399,11 @@ describe('a corrupt preferences item and the console', () => {
   });
 });
 
-// The clock step played by touch on a phone held sideways (844x390): walk with the joystick, turn by
-// dragging, the action buttons, taps on the clock's hands in its close-up; then through the opened mirror.
-// The close-up is photographed at this size for a person to read.
-describe('the clock puzzle by touch on a phone', () => {
+// The clock step played by touch on a phone held sideways (844x390 CSS px at a device scale of 3): walk
+// with the joystick, turn by dragging, the action buttons; the note in the bedside drawer read in its
+// close-up, then the clock's hands tapped to the time the note shows; then through the opened mirror.
+// The close-ups are photographed at this size for a person to read.
+describe('the note and the clock by touch on a phone', () => {
   const PhoneWidth = 844, PhoneHeight = 390;
   let server, browser, page, cdp;
   const problems = [];
@@ -525,7 +526,8 @@ describe('the clock puzzle by touch on a phone', () => {
       await lookAt(name, true);
       await walk(Math.min(700, Math.max(100, (d - reach) * 300)));
     }
-    assert.fail(`could not walk to "${name}"`);
+    await page.screenshot({ path: path.join(shots, `phone-stuck-walking-to-${name.replace(/\W+/g, '-')}.png`) });
+    assert.fail(`could not walk to "${name}" (the player at ${await pose('Player')})`);
   }
 
   // Waits until the object has turned away from its pose `from` and come to rest (a door swung open).
@@ -546,7 +548,14 @@ describe('the clock puzzle by touch on a phone', () => {
     await page.waitForFunction((n) => (window.vitrakTrace || []).some((l) => l.kind === 'design' && l.name === n), name, { timeout });
   }
 
-  test('walk to the clock, set it by tapping its hands, cross the opened mirror', async () => {
+  // The hand a dial's drawn hand points at, in quarters clockwise from twelve: from its roll on screen
+  // (counter-clockwise positive) and how many of the dial's marks make a quarter.
+  const quarterOf = (roll, marksPerTurn) => {
+    const marks = Math.round((((-roll % 360) + 360) % 360) / (360 / marksPerTurn)) % marksPerTurn;
+    return Math.round(marks / (marksPerTurn / 4)) % 4;
+  };
+
+  test('read the note, walk to the clock, set it to the note\'s time by tapping its hands, cross the opened mirror', async () => {
     await tapButton('Continue');
     await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'state' && l.state === 'GAMEPLAY'), null, { timeout: Patience });
     await page.waitForTimeout(1500);
@@ -561,7 +570,38 @@ describe('the clock puzzle by touch on a phone', () => {
     assert.ok(Math.abs(turned - 30) < 1, `a 120 CSS px drag turns 30 degrees on a 3x phone (turned ${turned.toFixed(2)})`);
     await page.screenshot({ path: path.join(shots, 'phone-hall.png') });
 
-    // Through the living-room door.
+    // Into the bedroom, the bedside drawer, the note. Doors and drawers answer within 1.4 m of the eye.
+    await walkTo('Door Hall BedRoom', 1.0);
+    await lookAt('Doors/Door Hall BedRoom/Hinge/Leaf');
+    await tapButton('OpenDoors');
+    await page.waitForTimeout(2000);
+    await walkTo('Door Hall BedRoom', 0.35);
+    await walk(500);
+    await walkTo('Lamp Stand', 1.3);
+    await walkTo('Bedside Table', 0.8);
+    await lookAt('Note'); // in the closed drawer: the view meets the drawer's front
+    await tapButton('OpenDoors');
+    await page.waitForTimeout(1500);
+    await lookAt('Note');
+    await page.screenshot({ path: path.join(shots, 'phone-note-in-view.png') });
+    await tapButton('ItemPick');
+    await page.waitForFunction(() => Module.ccall('vitrak_object_pose', 'string', ['string'], ['Note Hour Hand']) !== '', null, { timeout: 10000 });
+    await waitFrames(5);
+    await page.screenshot({ path: path.join(shots, 'phone-note-closeup.png') });
+    // What the paper shows: the short hand among twelve hours, the long one among sixty minutes.
+    const hourQuarter = quarterOf((await pose('Note Hour Hand'))[5], 12);
+    const minuteQuarter = quarterOf((await pose('Note Minute Hand'))[5], 60);
+    assert.ok(await onScreen('Numeral 12') && await onScreen('Numeral 3') && await onScreen('Numeral 6') && await onScreen('Numeral 9'),
+              'the note shows the dial\'s numerals');
+    await tapButton('Close Puzzle');
+    await page.waitForFunction(() => Module.ccall('vitrak_object_pose', 'string', ['string'], ['Note Hour Hand']) === '', null, { timeout: 10000 });
+    assert.ok(await onScreen('Joystick'), 'back in the room with the controls');
+
+    // Out of the bedroom (into the doorway, then on the way it faces) and through the living-room door.
+    await walkTo('Lamp Stand', 1.3);
+    await walkTo('Door Hall BedRoom', 0.35);
+    await walk(500);
+    await walkTo('Hall Runner', 0.5); // where the run began, in the middle of the hall
     await walkTo('Wall Hall MainRoom 1', 1.3);
     await lookAt('Doors/Door Hall MainRoom/Hinge/Leaf');
     const closed = await pose('Doors/Door Hall MainRoom/Hinge/Leaf');
@@ -579,21 +619,24 @@ describe('the clock puzzle by touch on a phone', () => {
     await waitFrames(5);
     await page.screenshot({ path: path.join(shots, 'phone-clock-closeup.png') });
 
-    // A hand turns a quarter per tap; the next tap waits until it has come to rest at `angle` (its pivot's
-    // roll, in degrees).
-    async function tapHand(name, pivot, angle) {
+    // A hand turns a quarter clockwise per tap (its pivot's roll grows by 90 degrees as the clock faces
+    // the room); each tap waits until the hand has come to rest. Taps go on until the hand stands where the
+    // note's does: the puzzle is solved by the last of them.
+    const quarterNow = async (pivot) => Math.round(((((await pose(pivot))[5] % 360) + 360) % 360) / 90) % 4;
+    async function tapHand(name, pivot) {
+      const angle = ((await quarterNow(pivot)) + 1) % 4 * 90;
       await tapAt(await onScreen(name));
       await page.waitForFunction(([p, a]) => {
         const z = Number(Module.ccall('vitrak_object_pose', 'string', ['string'], [p]).split(',')[5]);
         return Math.abs(((z - a) % 360 + 540) % 360 - 180) < 0.5;
       }, [pivot, angle], { timeout: Patience });
     }
-    await tapHand('HourNeedle', 'Hour Pivot', 0);
-    await tapHand('HourNeedle', 'Hour Pivot', 90);
-    await tapHand('MinuteNeedle', 'Minute Pivot', 180);
-    await tapHand('MinuteNeedle', 'Minute Pivot', 270);
-    await page.screenshot({ path: path.join(shots, 'phone-clock-nearly-set.png') });
-    await tapHand('MinuteNeedle', 'Minute Pivot', 0);
+    while ((await quarterNow('Hour Pivot')) !== hourQuarter) await tapHand('HourNeedle', 'Hour Pivot');
+    let taps = 0;
+    while ((await quarterNow('Minute Pivot')) !== minuteQuarter) {
+      if (++taps === 3) await page.screenshot({ path: path.join(shots, 'phone-clock-nearly-set.png') });
+      await tapHand('MinuteNeedle', 'Minute Pivot');
+    }
     await waitForDesign('Gameplay:Puzzle:ClockPuzzle:Close');
     await page.waitForTimeout(2000);
     await page.screenshot({ path: path.join(shots, 'phone-clock-solved.png') });

@@ -513,7 +513,7 @@ class House:
         p = self.p
         table = Obj("Bedside Table", pos=[6.9, 0, 11.25], rot=[0, 180, 0], layer=INTERACTABLE)
         table.add(Comp("BoxCollider", {"center": [0, 0.3, 0], "size": [0.5, 0.6, 0.45]}))
-        table.add(Comp("AudioSource", {"spatialBlend": 1, "minDistance": 1, "maxDistance": 8, "volume": 0.6}))
+        table.add(drawer_source())
         table.child(visual("Body", [0, 0.27, -0.01], [0.5, 0.54, 0.43], p["darkWood"]))
         table.child(visual("Top", [0, 0.57, 0], [0.54, 0.04, 0.47], p["wood"]))
         drawer = table.child(Obj("Drawer", pos=[0, 0.4, 0]))
@@ -555,7 +555,7 @@ class House:
         p = self.p
         cab = Obj("TV Cabinet", pos=[4.0, 0, -2.6], layer=INTERACTABLE)
         cab.add(Comp("BoxCollider", {"center": [0, 0.25, 0], "size": [1.6, 0.5, 0.5]}))
-        cab.add(Comp("AudioSource", {"spatialBlend": 1, "minDistance": 1, "maxDistance": 8, "volume": 0.6}))
+        cab.add(drawer_source())
         cab.child(visual("Body", [0, 0.24, -0.01], [1.6, 0.48, 0.48], p["darkWood"]))
         cab.child(visual("Top", [0, 0.5, 0], [1.64, 0.04, 0.52], p["wood"]))
         cab.child(visual("TV", [0, 0.86, -0.05], [1.1, 0.66, 0.08], mat("#101010", smooth=0.6)))
@@ -806,6 +806,13 @@ class House:
 
 # --- interface pieces of the cinematics
 
+def drawer_source():
+    """A drawer's own sound, at the drawer: what lies inside rattles as it slides (the slide itself is the
+    drawer's open and close clips, played on the same source)."""
+    return Comp("AudioSource", {"clip": "generated/world/drawer_rattle", "spatialBlend": 1, "minDistance": 1,
+                                "maxDistance": 8, "volume": 0.6})
+
+
 def ui_canvas(name, order):
     return Obj(name, layer=5, comps=[
         Comp("RectTransform"),
@@ -824,15 +831,9 @@ def ui_text(name, text, pos, size, font_size, active=True, color="#E8E2D6"):
     ])
 
 
-# Captions of the intro: (start, end, text) in seconds of the 29 s flight.
-# The narration: (start, end, words) seconds into the flight; each is spoken as "Intro <n>".
-INTRO_CAPTIONS = [
-    (1.0, 6.0, "My little brother vanished in this house."),
-    (7.0, 12.5, "Grandmother said its mirrors show a second house."),
-    (13.5, 19.0, "A flipped house, where something called the Vitrak lives."),
-    (20.0, 25.5, "I have to find the way through the mirror."),
-    (26.0, 28.8, "The old clock... someone stopped it."),
-]
+# The narration: (start, end) seconds into the 29 s flight of each line, spoken as "Intro <n>"; the words
+# (also the subtitles) are content/audio/voices.json's, each short enough for its window.
+INTRO_CAPTIONS = [(1.0, 6.0), (7.0, 12.5), (13.5, 19.0), (20.0, 25.5), (26.0, 28.8)]
 
 # When the living-room door opens ahead of the camera and closes behind it (seconds into the flight).
 INTRO_DOOR_OPEN, INTRO_DOOR_CLOSE = 4.0, 26.0
@@ -942,7 +943,7 @@ def intro_controller():
                        "keys": [{"time": 0, "value": False}, {"time": at, "value": True}]})
     # The narration's lines, each said as its window opens (content/audio/voices.json has the words).
     events = [{"time": start, "function": "Say", "arg": f"Intro {i + 1}"}
-              for i, (start, _end, _) in enumerate(INTRO_CAPTIONS)]
+              for i, (start, _end) in enumerate(INTRO_CAPTIONS)]
     return {
         "parameters": [],
         "clips": {"Flight": {"length": 29.0, "tracks": tracks, "events": events}},

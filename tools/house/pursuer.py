@@ -17,8 +17,11 @@ SPOT_ROOMS = {"Puzzle Spot Shadow": "BedRoom", "Puzzle Spot Disc": "MainRoom", "
 
 # The detection effect: a random walk of Strength x ShakeTime metres a second for Duration seconds.
 SHAKE = {"Strength": 1.0, "ShakeTime": 0.8, "Duration": 6.0}
+# What the playthrough's first detection says (a named sound of the first scene, voiced and subtitled).
+FIRST_DETECTION_LINE = "Detective get out"
 # The colour effect the detection turns on: the room's own light gone the colour of old blood.
-DETECTION_COLOUR = {"effect": "Sepia", "strength": 1.0, "contrast": 0.1, "brightness": 0.03, "tint": [1.0, 0.32, 0.26, 1],
+# Tinted, not darkened: the room stays as readable as without it (tests/look has detection viewpoints).
+DETECTION_COLOUR = {"effect": "Sepia", "strength": 1.0, "contrast": -0.05, "brightness": 0.025, "tint": [1.0, 0.45, 0.36, 1],
                     # a close-up drawn over the player's view shows the warning too
                     "carryToViewsAbove": True}
 
@@ -34,7 +37,8 @@ def camera_components(camera):
     camera.add(Comp("ColorEffect", DETECTION_COLOUR, enabled=False))
     shake = Comp("Animator", {"controller": "resources/Animations/CameraShake.json"})
     camera.add(shake)
-    camera.add(Comp("EnemySpawnEffects", dict(SHAKE, shake=ref(shake)), enabled=False))
+    camera.add(Comp("EnemySpawnEffects", dict(SHAKE, shake=ref(shake), firstDetectionLine=FIRST_DETECTION_LINE),
+                    enabled=False))
 
 
 def room_comps(room):

@@ -34,8 +34,8 @@ WARN = "#8E1B1B"
 # One entry per puzzle step: the instruction, then the hint lines the hint button reveals.
 HINTS = [
     ("Find out what time the clock must show.",
-     ["Someone kept a note in the bedroom.", "The bedside drawer opens.",
-      "Tap each hand until it points where the note says."]),
+     ["Someone kept a note in the bedroom.", "The bedside drawer opens: tap the note to read it.",
+      "The note shows three o'clock: the short hand on 3, the long hand on 12."]),
     ("Light the room beyond the mirror.",
      ["A torch hides in the TV cabinet.", "Place the torch on the lamp stand in the bedroom.",
       "Turn the small mirror until its shadow falls on the wall."]),
@@ -216,7 +216,8 @@ def clock(house):
 
 def note(house):
     """The note in the bedside drawer: a clock face drawn on paper, showing the time to set. It lies face
-    up, twelve away from whoever opens the drawer."""
+    up, twelve away from whoever opens the drawer. In the real world the scanner reads it (READ) and its
+    close-up shows the paper full screen, the right way up."""
     kit, p = house.kit, house.p
     n = Obj("Note", pos=[-0.085, -0.057, 0.02], rot=[0, 8, 0])
     n.child(kit.visual("Paper", [0, 0, 0], [0.17, 0.004, 0.22], p["paper"]))
@@ -228,7 +229,65 @@ def note(house):
     drawing.child(clock_face(kit, p, 0.064, 0.0032, tick_scale=1.3))
     drawing.child(hand(kit, "Hour Hand", HOUR_SOLVED, 0.042, 0.01, 0.0045))
     drawing.child(hand(kit, "Minute Hand", MINUTE_SOLVED, 0.06, 0.006, 0.0052))
+    if not house.mirror:
+        n.layer = kit.INTERACTABLE
+        n.add(Comp("BoxCollider", {"size": [0.17, 0.02, 0.22]}))
+        n.add(Comp("NoteCloseUp", {"closeUp": ref(house.add(note_closeup(kit)))}))
     return n
+
+
+# The note's close-up, in canvas units (1080 high): the paper, the clock drawn on it and the line under it.
+NOTE_PAPER = "#E9E0C9"
+NOTE_INK = "#1C2340"  # the blue-black of a fountain pen
+NOTE_FACE_RADIUS = 250
+NOTE_HANDWRITING = "Set the old clock to three o'clock, and the mirror will let you through. Gran"
+
+
+def hand_angles(hour_quarter, minute_quarter):
+    """The interface's roll (counter-clockwise on screen) of an hour and a minute hand that stand at these
+    quarters of the dial, clockwise from twelve."""
+    minutes = minute_quarter * 15
+    hour = hour_quarter * 3 + minutes / 60.0
+    return -hour * 30.0, -minutes * 6.0
+
+
+def ui_image(name, pos, size, color, sprite="Rounded", pivot=(0.5, 0.5), rot=None):
+    return Obj(name, layer=5, rot=rot, comps=[
+        rect([0.5, 0.5], pos, size, pivot),
+        Comp("Image", {"sprite": sprite, "color": color, "raycastTarget": False})])
+
+
+def ui_words(name, text, pos, size, font_size, color, rot=None):
+    return Obj(name, layer=5, rot=rot, comps=[
+        rect([0.5, 0.5], pos, size),
+        Comp("Text", {"text": text, "fontSize": font_size, "color": color, "alignment": "MiddleCenter",
+                      "raycastTarget": False})])
+
+
+def note_closeup(kit):
+    """The paper of the note, full screen and the right way up: a clock face with its twelve numerals and
+    its hands at the time the clock must show, and a line of handwriting. A dark backdrop takes every touch
+    but the close button's."""
+    canvas = kit.ui_canvas("Note Close-up", 25)
+    canvas.active = False
+    canvas.child(Obj("Backdrop", layer=5, comps=[
+        stretch(), Comp("Image", {"color": "#050505F0", "raycastTarget": True})]))
+    safe = canvas.child(Obj("SafeArea", layer=5, comps=[stretch(), Comp("SafeArea")]))
+    paper = safe.child(ui_image("Paper", [0, 0], [900, 1010], NOTE_PAPER))
+    face = paper.child(Obj("Clock Drawing", layer=5, comps=[
+        rect([0.5, 0.5], [0, 140], [2 * NOTE_FACE_RADIUS, 2 * NOTE_FACE_RADIUS])]))
+    face.child(ui_image("Face Ring", [0, 0], [2 * NOTE_FACE_RADIUS, 2 * NOTE_FACE_RADIUS], NOTE_INK, sprite="Ring"))
+    for h in range(1, 13):
+        a = math.radians(h * 30)
+        r = NOTE_FACE_RADIUS - 88
+        face.child(ui_words(f"Numeral {h}", str(h), [math.sin(a) * r, math.cos(a) * r], [110, 80], 58, NOTE_INK))
+    hour, minute = hand_angles(HOUR_SOLVED, MINUTE_SOLVED)
+    face.child(ui_image("Note Hour Hand", [0, 0], [30, 115], NOTE_INK, pivot=(0.5, 0.12), rot=[0, 0, hour]))
+    face.child(ui_image("Note Minute Hand", [0, 0], [18, 140], NOTE_INK, pivot=(0.5, 0.1), rot=[0, 0, minute]))
+    face.child(ui_image("Centre", [0, 0], [44, 44], NOTE_INK, sprite="Circle"))
+    paper.child(ui_words("Handwriting", NOTE_HANDWRITING, [0, -320], [820, 260], 50, NOTE_INK, rot=[0, 0, 1.5]))
+    safe.child(button("Close Puzzle", "CLOSE", [1, 0], [-190, 150], [260, 150]))
+    return canvas
 
 
 def mirror_cloth(house, holder):
