@@ -477,7 +477,7 @@ describe('the note and the clock by touch on a phone', () => {
       const dx = target[0] - eye[0], dy = target[1] - eye[1], dz = target[2] - eye[2];
       const turn = wrap(Math.atan2(dx, dz) * degrees - eye[4]);
       // Standing right at the object the view cannot pitch all the way to it: aim as far as the limits go.
-      const pitch = level ? 0 : Math.max(-65, Math.min(65, -Math.atan2(dy, Math.hypot(dx, dz)) * degrees));
+      const pitch = level ? 0 : Math.max(-69, Math.min(69, -Math.atan2(dy, Math.hypot(dx, dz)) * degrees));
       const tilt = pitch - wrap(eye[3]);
       if (Math.abs(turn) < 0.8 && Math.abs(tilt) < 0.8) return;
       const px = (a, k) => Math.round(Math.max(-120, Math.min(120, (a / gain[k]) * 0.9)));
