@@ -321,7 +321,7 @@ class House:
         self.roots = []
         self.items = {}
         self.named = {}
-        self.kit = sys.modules[__name__]  # the building blocks, for the puzzle builders
+        self.kit = sys.modules[__name__]  # the building blocks, for the puzzle and pursuer builders
 
     def add(self, obj):
         self.roots.append(obj)
@@ -793,7 +793,7 @@ class House:
             intro = self.intro()
             self.footprints()
             self.knock()
-        fail = self.add(pursuer.fail_cinematic())
+        fail = self.add(pursuer.fail_cinematic(self.kit))
         puzzles.guidance(self)
         self.scene_switch()
         self.controller(intro, fail, cage)

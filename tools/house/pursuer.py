@@ -3,7 +3,8 @@ Vitrak, the detection effect on the player camera, and the fail cinematic that e
 
 house.py calls in here at a few points: `camera_components` for the player rig's camera, `room_comps` and
 `spot_comps` for the volumes it places, `scene_objects` for the mirror world's own objects, and
-`fail_cinematic` for both worlds. `animations` adds the controllers these objects play.
+`fail_cinematic` for both worlds, handing it the house's building blocks. Nothing here imports house.py:
+the dependency runs one way. `animations` adds the controllers these objects play.
 
 The catch shows FailEndCinematic: the view cuts to black and goes silent, a red glow flickers up, the
 Vitrak creeps out of the dark and lunges with a scream. The call that ends the run sits on `FailEnd`, an
@@ -66,10 +67,10 @@ def scene_objects(roots, fail):
     return [Obj("Pursuer", comps=[Comp("VitrakAi")]), fail_end]
 
 
-def fail_cinematic():
-    """What a catch shows: its own camera on a black stage, a red glow and the Vitrak."""
-    from house import mat, point_light, ui_canvas, ui_text, visual  # the house's own builders
-
+def fail_cinematic(kit):
+    """What a catch shows: its own camera on a black stage, a red glow and the Vitrak. `kit` is the house
+    module with its building blocks, as the puzzle builders get it."""
+    mat, point_light, ui_canvas, ui_text, visual = kit.mat, kit.point_light, kit.ui_canvas, kit.ui_text, kit.visual
     fail = Obj("FailEndCinematic", pos=STAGE, active=False)
     fail.child(Obj("FailCamera", pos=[0, 1.6, 0], comps=[
         Comp("Camera", {"fieldOfView": 62, "nearClipPlane": 0.05, "farClipPlane": 20, "depth": 10,

@@ -4,6 +4,8 @@
 // scenario runner's input commands (joystick, look drags, action buttons, touches in close-ups, menu
 // buttons, the back key, going to the background), so the trace of a session is a script of what a finger
 // did; what the session reads (positions, the saved step, which buttons show) it reads as a player sees it.
+// The class is written in four files, one per group below: Session.cpp (driving, the session's life),
+// SessionScreens.cpp (screens), SessionWalk.cpp (walking and looking), SessionGoals.cpp (goals).
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -71,6 +73,7 @@ private:
     void wait(double seconds);
     void checkpoint();                     // the watch's fault and the time budget
     [[noreturn]] void stuck(const std::string& why);
+    std::string whereAmI();
 
     // --- screens ---
     void decide();
@@ -98,7 +101,6 @@ private:
     void solveCloseUp();
     void tapUntilDone(const std::string& piece, bool mirrorCount);
     void linger();
-    std::string whereAmI();
 
     const BotOptions& options_;
     const Launcher& launch_;

@@ -4,7 +4,7 @@
 
 #include "apps/headless/bot/StepTable.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/scene/SceneManager.hpp"
+#include "engine/loader/SceneManager.hpp"
 #include "game/flow/GameStateManager.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/StaticManager.hpp"
