@@ -21,7 +21,7 @@ class Item;
 class ItemCollector;
 class ItemPlacer;
 class InteractableDrawer;
-class MirrorItemPlacer;
+class PaintSlot;
 class DoorManual;
 namespace engine {
 class Button;
@@ -94,7 +94,7 @@ private:
 
     engine::Ref<engine::Component> puzzleItem; // the component implementing PuzzleEntry
     engine::Ref<InteractableDrawer> DrawyerInteraction;
-    engine::Ref<MirrorItemPlacer> mirrorPlacer;
+    engine::Ref<PaintSlot> mirrorPlacer;
     engine::Ref<DoorManual> DoorInteraction;
     engine::Ref<ItemPlacer> itemPlacer;
     bool itemInHand_ = false;

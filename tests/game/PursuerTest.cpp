@@ -19,6 +19,7 @@
 #include "game/audio/GameAudioTypes.hpp"
 #include "game/audio/NamedSoundOnEnable.hpp"
 #include "game/audio/PlaceholderSounds.hpp"
+#include "game/flow/ControllerTypes.hpp"
 #include "game/flow/FlowTypes.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/GameStateManager.hpp"
@@ -28,7 +29,6 @@
 #include "game/mirror/PlayerInMirrorRoom.hpp"
 #include "game/mirror/RoomsManager.hpp"
 #include "game/mirror/VitrakAi.hpp"
-#include "game/mirror/WorldTypes.hpp"
 #include "game/ui/HUD.hpp"
 #include "game/ui/HudTypes.hpp"
 #include "GameTestSupport.hpp"
@@ -42,7 +42,7 @@ protected:
     PursuerTest() {
         registerFlowTypes();
         registerGameAudioTypes();
-        registerWorldTypes();
+        registerControllerTypes();
         registerHudTypes();
         build();
     }
