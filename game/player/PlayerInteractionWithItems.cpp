@@ -310,7 +310,8 @@ void PlayerInteractionWithItems::CheckMirror() {
     UiManager::bindButton(ui().SceneSwitch, switchScene());
     redCrossHair();
     // While a crossing runs the mirror is still in view, but a second tap could only be refused.
-    if (controller()->crossingUnderWay()) UiManager::showButton(ui().SceneSwitch, false);
+    const Gameplay* gameplay = controller();
+    if (gameplay && gameplay->crossingUnderWay()) UiManager::showButton(ui().SceneSwitch, false);
     else ui().offerAction(ui().SceneSwitch, GameAction::Cross);
 }
 
