@@ -495,6 +495,17 @@ TEST_F(PursuerTest, TheFirstEndingOfARunWins) {
     }
 }
 
+// The pursuer hears the run's end as an event: one that has gone must have stopped listening.
+TEST_F(PursuerTest, ThePursuerOfTheSceneHearsTheRunsEndAndOneThatHasGoneDoesNot) {
+    world.destroy(&pursuer->gameObject());
+    frames(1);
+    VitrakAi* next = world.createGameObject("Pursuer Again")->addComponent<VitrakAi>();
+    frames(1);
+    ASSERT_FALSE(next->isHalted());
+    manager->DialerEnd();
+    EXPECT_TRUE(next->isHalted());
+}
+
 TEST_F(PursuerTest, NothingUndoesAnEndingRunBeforeItsPopup) {
     enterRoom(spot);
     toTick(20);
