@@ -4,6 +4,7 @@
 #include "game/audio/AudioScenarioCommands.hpp"
 #include "game/audio/GameAudioTypes.hpp"
 #include "game/effects/EffectsTypes.hpp"
+#include "game/flow/ControllerTypes.hpp"
 #include "game/flow/FlowScenarioCommands.hpp"
 #include "game/flow/FlowTypes.hpp"
 #include "game/flow/WorldStateScenarioCommands.hpp"
@@ -27,6 +28,7 @@ void registerGameTypes() {
     registerMenuTypes();
     registerHudTypes();
     registerWorldTypes();
+    registerControllerTypes();
     registerInteractionTypes();
     registerPuzzleTypes();
     registerGuidanceTypes();

@@ -7,13 +7,15 @@
 #include "engine/scene/World.hpp"
 #include "game/audio/VoiceLines.hpp"
 #include "game/flow/PreferenceHandler.hpp"
-#include "game/ui/Subtitles.hpp"
 
 namespace {
 const engine::StaticReset audioManagerReset("game.AudioManager", [] { AudioManager::resetToLaunchDefaults(); });
 } // namespace
 
-void AudioManager::resetToLaunchDefaults() { instance = nullptr; }
+void AudioManager::resetToLaunchDefaults() {
+    instance = nullptr;
+    lineSpoken.clear();
+}
 
 void AudioManager::reflect(engine::TypeBuilder<AudioManager>& t) {
     t.base<engine::Component>();
@@ -99,7 +101,7 @@ void AudioManager::ShowSubtitle(const Sound& s) {
     const VoiceLine* line = VoiceLines::find(s.name);
     if (!line) return;
     const float pitch = s.pitch > 0.0f ? s.pitch : 1.0f;
-    Subtitles::ShowLine(line->text, s.clip ? static_cast<float>(s.clip->length()) / pitch : 0.0f);
+    lineSpoken.invoke(line->text, s.clip ? static_cast<float>(s.clip->length()) / pitch : 0.0f);
 }
 
 void AudioManager::Stop(const std::string& soundName) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/data/Reflection.hpp"
 #include "engine/scene/Component.hpp"
 #include "game/audio/Sound.hpp"
@@ -13,6 +14,9 @@
 class AudioManager : public engine::Component {
 public:
     static inline engine::Ref<AudioManager> instance;
+    // A sound that speaks a line has started: its words and how long it is heard, in seconds. The
+    // subtitle strip listens.
+    static inline engine::Event<const std::string&, float> lineSpoken;
 
     // The jump-scare cue picks among these positions of the table.
     static constexpr std::size_t FirstJumpscare = 3;

@@ -20,8 +20,7 @@
 #include "game/flow/UiManager.hpp"
 #include "game/mirror/HintManager.hpp"
 #include "game/mirror/SceneSwitchEffect.hpp"
-#include "game/mirror/VitrakAi.hpp"
-#include "game/player/DiscPuzzleDoor.hpp"
+#include "game/puzzles/DiscPuzzleDoor.hpp"
 #include "game/services/GAHandler.hpp"
 #include "game/ui/HUD.hpp"
 
@@ -49,7 +48,7 @@ void callEndFromArg(GameManager& manager, const engine::MethodArg& arg) {
 
 void GameManager::resetToLaunchDefaults() {
     Instance = nullptr;
-    needlePos = 0;
+    Gameplay::resetToLaunchDefaults();
     PuzzleEvents::resetToLaunchDefaults();
 }
 
@@ -95,7 +94,10 @@ void GameManager::reflect(engine::TypeBuilder<GameManager>& t) {
 
 void GameManager::awake() {
     // A controller whose scene has been unloaded is gone, and its reference with it.
-    if (!Instance) Instance = this;
+    if (!Instance) {
+        Instance = this;
+        Current = this;
+    }
     engine::Time::setTimeScale(1.0f);
     StaticManager& worldState = StaticManager::Instance();
     if (!worldState.isRealWorld && PuzzleDoor && PreferenceHandler::currentPuzzle() >= PuzzleDoorUnlockStep)
@@ -133,8 +135,6 @@ void GameManager::SetInterfaceShown(bool shown) {
     if (uiManager) uiManager->gameObject().setActive(shown);
 }
 
-bool GameManager::RunHasEnded() { return Instance && Instance->runEnding_ != RunEnding::None; }
-
 bool GameManager::ClaimRunEnding(RunEnding ending, const char* by) {
     bool failsTheCatch = runEnding_ == RunEnding::Caught && ending == RunEnding::Failed;
     if (runEnding_ != RunEnding::None && !failsTheCatch) {
@@ -142,7 +142,7 @@ bool GameManager::ClaimRunEnding(RunEnding ending, const char* by) {
         return false;
     }
     runEnding_ = ending;
-    if (VitrakAi* pursuer = VitrakAi::Instance.get()) pursuer->Halt();
+    runEnded.invoke();
     SetInterfaceShown(false);
     return true;
 }
@@ -150,6 +150,7 @@ bool GameManager::ClaimRunEnding(RunEnding ending, const char* by) {
 bool GameManager::PursuerCaught() {
     if (!ClaimRunEnding(RunEnding::Caught, "the pursuer's catch")) return false;
     invoke("FailCaughtRun", CatchFailDelay);
+    if (FailEndCinematic) FailEndCinematic->setActive(true);
     return true;
 }
 
@@ -166,6 +167,12 @@ void GameManager::EndIntroScene() {
     SetInterfaceShown(true);
     if (Player) Player->setActive(true);
     if (uiManager) uiManager->PlayToolTipEntrance();
+}
+
+void GameManager::RenewHints() {
+    if (!hintManager) return;
+    hintManager->SetTaskHint();
+    hintManager->CallHintOnScreen();
 }
 
 void GameManager::PuzzleStart() { SetInterfaceShown(false); }
@@ -203,7 +210,7 @@ void GameManager::SwitchScene() {
                                                : "Gameplay:Vitrak:World:Go To RealWorld");
     int target = leavingRealWorld ? MirrorWorldBuildIndex : RealWorldBuildIndex;
     // The player is leaving through the mirror: the pursuer of this world can no longer catch them.
-    if (VitrakAi* pursuer = VitrakAi::Instance.get()) pursuer->Halt();
+    leavingWorld.invoke();
     if (crossing) {
         crossing->LoadScene(target);
         // The crossing button goes at once; the scanner keeps it hidden until the crossing is over.
@@ -212,6 +219,11 @@ void GameManager::SwitchScene() {
     }
     engine::Log::warning("GameManager: no SceneSwitchEffect is registered; loading the other world without a transition");
     engine::SceneManager::loadScene(target);
+}
+
+bool GameManager::crossingUnderWay() const {
+    const SceneSwitchEffect* crossing = SceneSwitchEffect::Instance.get();
+    return crossing && crossing->isCrossing();
 }
 
 void GameManager::CallEnd(float waitTime, bool isWin) {

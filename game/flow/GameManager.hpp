@@ -9,10 +9,8 @@
 // A run ends once. The first of DialerEnd, CallEnd or the pursuer's catch claims the ending; later ones
 // are ignored, except that a catch is followed by the failure it leads to (the fail cinematic's CallEnd,
 // or the controller's own after CatchFailDelay when the scene never calls it). From the claim on the
-// pursuer is stopped, the gameplay interface stays hidden, no crossing starts and neither the pause
+// pursuer is stopped (it hears runEnded), the gameplay interface stays hidden, no crossing starts and neither the pause
 // button nor the back key can pause the game, so nothing undoes the ending before its popup is up.
-#include <cstdint>
-
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/data/Reflection.hpp"
@@ -20,30 +18,25 @@
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Routine.hpp"
 #include "engine/ui/Image.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/UiManager.hpp"
-#include "game/player/DiscPuzzleDoor.hpp"
+#include "game/puzzles/DiscPuzzleDoor.hpp"
 
 class HintManager;
 
-class GameManager : public engine::Component {
+// The parts see it only as Gameplay; the front ends, the tests and the scenario commands use it whole.
+class GameManager : public Gameplay {
 public:
     // The controller of the loaded gameplay scene; empty again once its scene has gone.
     static inline engine::Ref<GameManager> Instance;
-    // Clock needles that have finished their turns in the clock puzzle.
-    static inline int32_t needlePos = 0;
 
     static constexpr float IntroSceneDuration = 29.0f;
     static constexpr float CageDoorDelay = 3.0f;
     static constexpr float DialerCompleteDelay = 5.0f;
     static constexpr float InterstitialToReload = 1.0f;
     static constexpr float HomeScreenDelay = 12.0f;
-    static constexpr int RealWorldBuildIndex = 2;
-    static constexpr int MirrorWorldBuildIndex = 3;
-    static constexpr int HomeScreenBuildIndex = 1;
     // A catch whose fail cinematic has not ended the run by then is failed by the controller itself.
     static constexpr float CatchFailDelay = 10.0f;
-
-    enum class RunEnding { None, Won, Caught, Failed };
 
     engine::Ref<engine::GameObject> Player;
     engine::Ref<UiManager> uiManager;
@@ -68,15 +61,16 @@ public:
     void EndIntroScene();
     void PuzzleStart();
     void PuzzleEnd();
-    void RedCrossHair();
-    void WhiteCrossHair();
+    void RedCrossHair() override;
+    void WhiteCrossHair() override;
     void TimeStop();
     void TimeStart();
-    void SwitchScene();
+    void SwitchScene() override;
+    bool crossingUnderWay() const override;
     void CallEnd(float waitTime, bool isWin);
     void completeCall();
     void FailCall();
-    void DialerEnd();
+    void DialerEnd() override;
     void CageDoorAnimator();
     void ResetData();
     void ResetDataOnFail();
@@ -86,15 +80,19 @@ public:
     void HomeScreenGame();
 
     // Shows or hides the gameplay interface (the UiManager's object); once the run has ended it stays hidden.
-    void SetInterfaceShown(bool shown);
+    void SetInterfaceShown(bool shown) override;
 
-    // The pursuer has caught the player: true when this claims the run's ending, false when it had one.
-    bool PursuerCaught();
+    // Claims the run's ending for the catch and plays the fail cinematic.
+    bool PursuerCaught() override;
     // Ends a caught run as failed if the fail cinematic has not done so.
     void FailCaughtRun();
-    RunEnding runEnding() const { return runEnding_; }
-    // The registered controller's run has ended (or is ending): pausing and crossing are refused.
-    static bool RunHasEnded();
+    void RenewHints() override;
+
+    engine::GameObject* playerObject() const override { return Player.get(); }
+    UiManager* gameplayInterface() const override { return uiManager.get(); }
+    engine::Camera* playerCamera() const override { return playerCam.get(); }
+    engine::Camera* mirrorViewCamera() const override { return mirrorCamera.get(); }
+    engine::Camera* mirrorEffectViewCamera() const override { return mirrorEffectCamera.get(); }
 
     static void reflect(engine::TypeBuilder<GameManager>& t);
     static void resetToLaunchDefaults();
@@ -102,6 +100,5 @@ public:
 private:
     bool ClaimRunEnding(RunEnding ending, const char* by);
 
-    RunEnding runEnding_ = RunEnding::None;
     bool introPlaying_ = false;
 };

@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/scene/World.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/Utilities.hpp"
 
 namespace {
@@ -70,7 +70,7 @@ void GameStateManager::BackState() {
     }
     if (current == GameState::GAMEPLAY) {
         // A run that is ending cannot be paused: its result popup is on the way.
-        if (GameManager::RunHasEnded()) return;
+        if (Gameplay::RunHasEnded()) return;
         Forward(GameState::PAUSED);
         engine::Time::setTimeScale(0.0f);
         return;

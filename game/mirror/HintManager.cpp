@@ -6,7 +6,7 @@
 #include "engine/scene/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/flow/UiManager.hpp"
@@ -14,8 +14,8 @@
 namespace {
 
 UiManager* gameplayInterface() {
-    GameManager* gm = GameManager::Instance.get();
-    return gm ? gm->uiManager.get() : nullptr;
+    Gameplay* gameplay = Gameplay::Current.get();
+    return gameplay ? gameplay->gameplayInterface() : nullptr;
 }
 
 void setHintButtonInteractable(bool interactable) {
@@ -109,10 +109,7 @@ void HintManager::CallHintOnScreen() {
 
 void HintManager::RenewForNewStep() {
     StaticManager::Instance().CurrentHint = 0;
-    if (GameManager::Instance && GameManager::Instance->hintManager) {
-        GameManager::Instance->hintManager->SetTaskHint();
-        GameManager::Instance->hintManager->CallHintOnScreen();
-    }
+    if (Gameplay* gameplay = Gameplay::Current.get()) gameplay->RenewHints();
 }
 
 std::vector<engine::GameObject*> HintManager::entries() const {

@@ -9,8 +9,9 @@
 #include "engine/data/Reflection.hpp"
 #include "engine/scene/Component.hpp"
 #include "game/flow/Items.hpp"
+#include "game/player/PaintSlot.hpp"
 
-class MirrorItemPlacer : public engine::Component {
+class MirrorItemPlacer : public PaintSlot {
 public:
     RoomType roomType = RoomType::None;
     Items currentItems = Items::None;
@@ -20,7 +21,8 @@ public:
 
     // Restores the slot from the placement records of its room.
     void start() override;
-    void SetPlacerItem(Items itemsInHand);
+    void SetPlacerItem(Items itemsInHand) override;
+    bool holdsPaint() const override { return isPlaced; }
 
     bool found() const { return isFound; }
 

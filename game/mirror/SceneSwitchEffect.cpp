@@ -3,11 +3,12 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
 #include "engine/loader/SceneManager.hpp"
+#include "engine/scene/Camera.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Transform.hpp"
 #include "engine/scene/World.hpp"
 #include "game/audio/AudioManager.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/flow/UiManager.hpp"
 
@@ -15,8 +16,8 @@ namespace {
 const engine::StaticReset switchReset("game.SceneSwitchEffect", [] { SceneSwitchEffect::resetToLaunchDefaults(); });
 
 UiManager* currentInterface() {
-    GameManager* manager = GameManager::Instance.get();
-    return manager ? manager->uiManager.get() : nullptr;
+    Gameplay* gameplay = Gameplay::Current.get();
+    return gameplay ? gameplay->gameplayInterface() : nullptr;
 }
 
 void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
@@ -90,7 +91,7 @@ engine::Routine SceneSwitchEffect::Loading() {
         engine::Log::errorf("SceneSwitchEffect: scene ", sceneToLoad, " did not load (", load->error(),
                             "); staying in this world");
         StaticManager::Instance().isRealWorld =
-            engine::SceneManager::getActiveScene().buildIndex == GameManager::RealWorldBuildIndex;
+            engine::SceneManager::getActiveScene().buildIndex == Gameplay::RealWorldBuildIndex;
     }
     UiManager* ui = currentInterface();
     if (ui) ui->gameObject().setActive(false);
@@ -109,9 +110,10 @@ engine::Routine SceneSwitchEffect::Loading() {
 }
 
 void SceneSwitchEffect::PlaceRippleAtPlayerCamera() {
-    GameManager* manager = GameManager::Instance.get();
-    if (!rippleEffectOBJ || !manager || !manager->playerCam) return;
-    const engine::Transform& cam = manager->playerCam->transform();
+    Gameplay* gameplay = Gameplay::Current.get();
+    engine::Camera* camera = gameplay ? gameplay->playerCamera() : nullptr;
+    if (!rippleEffectOBJ || !camera) return;
+    const engine::Transform& cam = camera->transform();
     rippleEffectOBJ->transform().setPositionAndRotation(cam.position(), cam.rotation());
 }
 

@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Transform.hpp"
 #include "game/audio/AudioManager.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/StaticManager.hpp"
 
@@ -39,8 +39,9 @@ void TutorialScript::CheckTutorial() {
     const bool realWorld = StaticManager::Instance().isRealWorld;
     if (step > 0 && realWorld) {
         engine::Log::info("in real world");
-        if (GameManager::Instance && GameManager::Instance->Player) {
-            engine::Transform& player = GameManager::Instance->Player->transform();
+        Gameplay* gameplay = Gameplay::Current.get();
+        if (engine::GameObject* playerObject = gameplay ? gameplay->playerObject() : nullptr) {
+            engine::Transform& player = playerObject->transform();
             player.setLocalPosition(RealWorldSpot);
             player.setLocalEulerAngles(RealWorldFacing);
         }

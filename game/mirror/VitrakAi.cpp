@@ -5,7 +5,7 @@
 #include "engine/core/Statics.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/GameObject.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/Utilities.hpp"
 #include "game/mirror/EnemySpawnEffects.hpp"
 #include "game/mirror/RoomsManager.hpp"
@@ -31,6 +31,14 @@ void VitrakAi::reflect(engine::TypeBuilder<VitrakAi>& t) {
 void VitrakAi::start() {
     // A pursuer whose scene has been unloaded is gone, and its reference with it.
     if (!Instance) Instance = this;
+    // The run's end and the player leaving through the mirror both stop it for good, enabled or not.
+    Gameplay::runEnded.add(this, &VitrakAi::Halt);
+    Gameplay::leavingWorld.add(this, &VitrakAi::Halt);
+}
+
+void VitrakAi::onDestroy() {
+    Gameplay::runEnded.remove(this, &VitrakAi::Halt);
+    Gameplay::leavingWorld.remove(this, &VitrakAi::Halt);
 }
 
 void VitrakAi::onEnable() {
@@ -44,9 +52,9 @@ void VitrakAi::onDisable() {
 }
 
 EnemySpawnEffects* VitrakAi::CameraEffects() {
-    GameManager* manager = GameManager::Instance.get();
-    if (!manager || !manager->playerCam) return nullptr;
-    return manager->playerCam->getComponent<EnemySpawnEffects>();
+    Gameplay* gameplay = Gameplay::Current.get();
+    engine::Camera* camera = gameplay ? gameplay->playerCamera() : nullptr;
+    return camera ? camera->getComponent<EnemySpawnEffects>() : nullptr;
 }
 
 void VitrakAi::startRoutine() {
@@ -79,11 +87,10 @@ void VitrakAi::Tick() {
 }
 
 void VitrakAi::Caught() {
-    GameManager* manager = GameManager::Instance.get();
-    // The controller's latch decides: a run already won (or caught) is not caught again.
-    if (manager && !manager->PursuerCaught()) return;
-    if (manager && manager->FailEndCinematic) manager->FailEndCinematic->setActive(true);
-    if (manager) manager->SetInterfaceShown(false);
+    Gameplay* gameplay = Gameplay::Current.get();
+    // The controller's latch decides: a run already won (or caught) is not caught again. Claiming it
+    // halts this pursuer, hides the gameplay interface and plays the fail cinematic.
+    if (gameplay && !gameplay->PursuerCaught()) return;
     GAHandler::LogDesignEvent("Gameplay:Vitrak:DetectEffect:Complete:GameFail");
 }
 

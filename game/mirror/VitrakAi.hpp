@@ -34,6 +34,7 @@ public:
     void start() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
 
     void startRoutine();
     void stopRoutine();

@@ -4,7 +4,6 @@
 
 #include "engine/data/Reflection.hpp"
 #include "engine/platform/EngineModules.hpp"
-#include "game/flow/GameManager.hpp"
 #include "game/flow/UiManager.hpp"
 #include "game/mirror/EnemySpawnEffects.hpp"
 #include "game/mirror/MirrorItemPlacer.hpp"
@@ -14,26 +13,16 @@
 #include "game/mirror/SceneSwitchEffect.hpp"
 #include "game/mirror/ScreenEffectDriver.hpp"
 #include "game/mirror/VitrakAi.hpp"
-#include "game/player/CharacterRotation.hpp"
-#include "game/player/DiscPuzzleDoor.hpp"
-#include "game/player/DoorManual.hpp"
-#include "game/player/InteractableDrawer.hpp"
-#include "game/player/OppositeSideDoorOpen.hpp"
-#include "game/player/PlayerMovement.hpp"
+#include "game/player/InteractionTypes.hpp"
 
 void registerWorldTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         // The bases (Component, DragSurface) must be known before the classes that derive from them.
         engine::setUpEngineModules();
+        // The world stands on the player: walking, doors and drawers come with it.
+        registerInteractionTypes();
         engine::TypeRegistry::add<UiManager>("UiManager");
-        engine::TypeRegistry::add<GameManager>("GameManager");
-        engine::TypeRegistry::add<PlayerMovement>("PlayerMovement");
-        engine::TypeRegistry::add<CharacterRotation>("CharacterRotation");
-        engine::TypeRegistry::add<DoorManual>("DoorManual");
-        engine::TypeRegistry::add<DiscPuzzleDoor>("DiscPuzzleDoor");
-        engine::TypeRegistry::add<InteractableDrawer>("InteractableDrawer");
-        engine::TypeRegistry::add<OppositeSideDoorOpen>("OppositeSideDoorOpen");
         engine::TypeRegistry::add<SceneSwitchEffect>("SceneSwitchEffect");
         engine::TypeRegistry::add<ScreenEffectDriver>("ScreenEffectDriver");
         engine::TypeRegistry::add<MirrorItemPlacer>("MirrorItemPlacer");

@@ -4,17 +4,22 @@
 
 #include "engine/data/Reflection.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "game/player/CharacterRotation.hpp"
+#include "game/player/DoorManual.hpp"
 #include "game/player/EnableDisableObject.hpp"
 #include "game/player/EventOnEnable.hpp"
 #include "game/player/Footsteps.hpp"
+#include "game/player/InteractableDrawer.hpp"
 #include "game/player/Item.hpp"
 #include "game/player/ItemCollector.hpp"
 #include "game/player/ItemPlacer.hpp"
 #include "game/player/ItemsHandler.hpp"
+#include "game/player/OppositeSideDoorOpen.hpp"
 #include "game/player/PlaySoundOnTrigger.hpp"
 #include "game/player/PlayerHandItems.hpp"
 #include "game/player/PlayerInHandItems.hpp"
 #include "game/player/PlayerInteractionWithItems.hpp"
+#include "game/player/PlayerMovement.hpp"
 
 void registerInteractionTypes() {
     static std::once_flag once;
@@ -33,5 +38,10 @@ void registerInteractionTypes() {
         engine::TypeRegistry::add<EventOnEnable>("EventOnEnable");
         engine::TypeRegistry::add<PlaySoundOnTrigger>("PlaySoundOnTrigger");
         engine::TypeRegistry::add<Footsteps>("Footsteps");
+        engine::TypeRegistry::add<PlayerMovement>("PlayerMovement");
+        engine::TypeRegistry::add<CharacterRotation>("CharacterRotation");
+        engine::TypeRegistry::add<DoorManual>("DoorManual");
+        engine::TypeRegistry::add<InteractableDrawer>("InteractableDrawer");
+        engine::TypeRegistry::add<OppositeSideDoorOpen>("OppositeSideDoorOpen");
     });
 }

@@ -9,7 +9,7 @@
 #include "engine/scene/Time.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/tween/Tween.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/flow/UiManager.hpp"
 #include "game/player/PlayerInteractionWithItems.hpp"
@@ -20,8 +20,8 @@ constexpr const char* TorchPickEvent = "Gameplay:Puzzle:ShadowPuzzle:TorchPick";
 constexpr const char* TorchDropEvent = "Gameplay:Puzzle:ShadowPuzzle:TorchDrop";
 
 engine::Ref<engine::Button> dropButton() {
-    if (!GameManager::Instance || !GameManager::Instance->uiManager) return {};
-    return GameManager::Instance->uiManager->ItemDrop;
+    UiManager* ui = Gameplay::Current ? Gameplay::Current->gameplayInterface() : nullptr;
+    return ui ? ui->ItemDrop : engine::Ref<engine::Button>{};
 }
 
 std::vector<ItemsDetails>& currentWorldRecords() {
@@ -64,8 +64,9 @@ void ItemCollector::reflect(engine::TypeBuilder<ItemCollector>& t) {
 void ItemCollector::start() { takeScanner(); }
 
 void ItemCollector::takeScanner() {
-    if (!GameManager::Instance || !GameManager::Instance->Player) return;
-    if (auto* scanner = GameManager::Instance->Player->getComponent<PlayerInteractionWithItems>())
+    engine::GameObject* player = Gameplay::Current ? Gameplay::Current->playerObject() : nullptr;
+    if (!player) return;
+    if (auto* scanner = player->getComponent<PlayerInteractionWithItems>())
         InteractionView = scanner;
 }
 

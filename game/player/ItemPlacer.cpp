@@ -1,7 +1,7 @@
 #include "game/player/ItemPlacer.hpp"
 
 #include "game/audio/AudioManager.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/flow/UiManager.hpp"
@@ -10,8 +10,7 @@
 
 namespace {
 UiManager* gameplayInterface() {
-    if (!GameManager::Instance) return nullptr;
-    return GameManager::Instance->uiManager.get();
+    return Gameplay::Current ? Gameplay::Current->gameplayInterface() : nullptr;
 }
 } // namespace
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/flow/UiManager.hpp"
 #include "game/player/ItemCollector.hpp"
@@ -109,13 +109,14 @@ void ItemsHandler::restoreItemInHand() {
     if (world.items == Items::None) return;
     engine::Log::infof(toString(world.items), " ", world.isRealWorld);
     ItemCollector* collector = collectorAt(static_cast<std::size_t>(world.items));
-    if (!collector || !GameManager::Instance) return;
+    Gameplay* gameplay = Gameplay::Current.get();
+    if (!collector || !gameplay) return;
     ItemsOBJ[static_cast<std::size_t>(world.items)]->setActive(true);
     PlayerInteractionWithItems* scanner = nullptr;
-    if (GameManager::Instance->Player) scanner = GameManager::Instance->Player->getComponent<PlayerInteractionWithItems>();
+    if (engine::GameObject* player = gameplay->playerObject()) scanner = player->getComponent<PlayerInteractionWithItems>();
     if (scanner) scanner->itemCollector = collector;
     engine::Ref<engine::Button> drop;
-    if (GameManager::Instance->uiManager) drop = GameManager::Instance->uiManager->ItemDrop;
+    if (UiManager* ui = gameplay->gameplayInterface()) drop = ui->ItemDrop;
     engine::Ref<ItemCollector> item(collector);
     UiManager::addAction(drop, [item] {
         if (item) item->onItemDrop();

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/physics/Collider.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/UiManager.hpp"
 #include "game/player/ItemCollector.hpp"
 
@@ -18,8 +18,8 @@ void PlayerHandItems::reflect(engine::TypeBuilder<PlayerHandItems>& t) {
 
 void PlayerHandItems::ItemInHand() {
     engine::Log::info("DropItem");
-    if (GameManager::Instance && GameManager::Instance->uiManager) {
-        engine::Ref<engine::Button> drop = GameManager::Instance->uiManager->ItemDrop;
+    if (UiManager* ui = Gameplay::Current ? Gameplay::Current->gameplayInterface() : nullptr) {
+        engine::Ref<engine::Button> drop = ui->ItemDrop;
         engine::Ref<ItemCollector> item = itemCollector;
         UiManager::bindButton(drop, [item] {
             if (item) item->onItemDrop();

@@ -7,16 +7,15 @@
 #include "engine/scene/World.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/audio/AudioManager.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/flow/UiManager.hpp"
-#include "game/mirror/MirrorItemPlacer.hpp"
-#include "game/mirror/SceneSwitchEffect.hpp"
 #include "game/player/DoorManual.hpp"
 #include "game/player/InteractableDrawer.hpp"
 #include "game/player/ItemCollector.hpp"
 #include "game/player/ItemPlacer.hpp"
+#include "game/player/PaintSlot.hpp"
 #include "game/player/PlayerInHandItems.hpp"
 
 namespace {
@@ -32,15 +31,15 @@ void playSound(const char* name) {
     if (AudioManager::instance) AudioManager::instance->Play(name, false);
 }
 
-GameManager* controller() { return GameManager::Instance.get(); }
+Gameplay* controller() { return Gameplay::Current.get(); }
 
-UiManager& ui() { return *GameManager::Instance->uiManager; }
+UiManager& ui() { return *Gameplay::Current->gameplayInterface(); }
 
 // A tap that used up its target hides the button at once, before the next scan finds what is there now.
 void hideSpentAction(const engine::Ref<engine::Button>& button) { UiManager::showButton(button, false); }
 
-void redCrossHair() { GameManager::Instance->RedCrossHair(); }
-void whiteCrossHair() { GameManager::Instance->WhiteCrossHair(); }
+void redCrossHair() { Gameplay::Current->RedCrossHair(); }
+void whiteCrossHair() { Gameplay::Current->WhiteCrossHair(); }
 
 // The actions that need no object are made once and shared by every binding.
 const std::function<void()>& shadowPuzzleSound() {
@@ -53,7 +52,7 @@ const std::function<void()>& mirrorDialogue() {
 }
 const std::function<void()>& switchScene() {
     static const std::function<void()> action = [] {
-        if (GameManager* gm = controller()) gm->SwitchScene();
+        if (Gameplay* gameplay = controller()) gameplay->SwitchScene();
     };
     return action;
 }
@@ -87,7 +86,7 @@ engine::Routine PlayerInteractionWithItems::checkForRayCast() {
     while (true) {
         co_await engine::wait(CheckingRoutineWait);
         if (PreferenceHandler::isTutorialCompleted()) viewDistance = PlayViewDistance;
-        if (!controller() || !controller()->uiManager) {
+        if (!controller() || !controller()->gameplayInterface()) {
             reportMissingInterface();
             continue;
         }
@@ -226,11 +225,11 @@ void PlayerInteractionWithItems::onDrawerInView(InteractableDrawer& drawer) {
 
 bool PlayerInteractionWithItems::onMirrorPlacerInView(engine::GameObject& object) {
     if (StaticManager::Instance().isRealWorld) return false;
-    auto* placer = object.getComponent<MirrorItemPlacer>();
+    auto* placer = object.getComponent<PaintSlot>();
     // Every kind, None included, is at most the torch's value: the test only keeps out values no item has.
     if (!placer || static_cast<int>(items) > static_cast<int>(Items::Torch)) return false;
     mirrorPlacer = placer;
-    if (placer->isPlaced) {
+    if (placer->holdsPaint()) {
         onNothingUsableInView();
         return true;
     }
@@ -313,8 +312,8 @@ void PlayerInteractionWithItems::CheckMirror() {
     UiManager::bindButton(ui().SceneSwitch, switchScene());
     redCrossHair();
     // While a crossing runs the mirror is still in view, but a second tap could only be refused.
-    const SceneSwitchEffect* crossing = SceneSwitchEffect::Instance.get();
-    if (crossing && crossing->isCrossing()) UiManager::showButton(ui().SceneSwitch, false);
+    const Gameplay* gameplay = controller();
+    if (gameplay && gameplay->crossingUnderWay()) UiManager::showButton(ui().SceneSwitch, false);
     else ui().offerAction(ui().SceneSwitch, GameAction::Cross);
 }
 
@@ -328,7 +327,7 @@ void PlayerInteractionWithItems::ItemInHand() {
 
 void PlayerInteractionWithItems::DropItem() {
     engine::Log::info("DropItem");
-    if (!controller() || !controller()->uiManager) return;
+    if (!controller() || !controller()->gameplayInterface()) return;
     // Tied to the item seen now, not to whatever the scanner sees when the button is tapped.
     engine::Ref<ItemCollector> item = itemCollector;
     UiManager::addAction(ui().ItemDrop, [item] {

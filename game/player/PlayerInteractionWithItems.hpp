@@ -22,7 +22,7 @@ class Item;
 class ItemCollector;
 class ItemPlacer;
 class InteractableDrawer;
-class MirrorItemPlacer;
+class PaintSlot;
 class DoorManual;
 namespace engine {
 class Button;
@@ -97,7 +97,7 @@ private:
 
     engine::Ref<engine::Component> puzzleItem; // the component implementing PuzzleEntry
     engine::Ref<InteractableDrawer> DrawyerInteraction;
-    engine::Ref<MirrorItemPlacer> mirrorPlacer;
+    engine::Ref<PaintSlot> mirrorPlacer;
     engine::Ref<DoorManual> DoorInteraction;
     engine::Ref<ItemPlacer> itemPlacer;
     bool itemInHand_ = false;

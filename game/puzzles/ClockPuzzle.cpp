@@ -12,7 +12,7 @@
 #include "engine/scene/World.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/audio/AudioManager.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/mirror/HintManager.hpp"
 #include "game/player/DoorManual.hpp"
@@ -137,10 +137,10 @@ void ClockPuzzle::TouchDelay() {
     rotCount += 1;
     if (rotCount != totalRotations) return;
     DisableOwnCollider();
-    GameManager::needlePos += 1;
+    Gameplay::needlePos += 1;
     // Only the needle whose last turn brings the count to two completes the clock: a later turn can
     // never complete it a second time.
-    if (GameManager::needlePos == 2) invoke("PuzzleComplete", CompleteDelay);
+    if (Gameplay::needlePos == 2) invoke("PuzzleComplete", CompleteDelay);
 }
 
 // --- the sliding pin ---
@@ -190,8 +190,8 @@ void ClockPuzzle::PuzzleComplete() {
 void ClockPuzzle::StartEndAnimator() {
     // A piece inside the close-up's rig goes with the rig as the completion closes it; the scene's
     // controller outlives both and carries the animation to its end.
-    engine::Component* runner = GameManager::Instance ? static_cast<engine::Component*>(GameManager::Instance.get())
-                                                      : static_cast<engine::Component*>(this);
+    engine::Component* runner = Gameplay::Current ? static_cast<engine::Component*>(Gameplay::Current.get())
+                                                  : static_cast<engine::Component*>(this);
     runner->startCoroutine(EndAnimator());
 }
 
@@ -200,17 +200,21 @@ engine::Routine ClockPuzzle::EndAnimator() {
     const engine::LayerMask finalPlayerMask = playerLayerMask;
     const engine::Ref<engine::GameObject> parent = puzzleParent;
     playSound(MirrorOpeningSound);
-    GameManager* gm = GameManager::Instance.get();
-    engine::Animator* playerAnimator = gm && gm->Player ? gm->Player->getComponent<engine::Animator>() : nullptr;
-    if (gm && gm->mirrorEffectCamera) gm->mirrorEffectCamera->cullingMask = layerMask;
-    if (gm && gm->mirrorCamera) gm->mirrorCamera->gameObject().setActive(false);
-    if (gm && gm->mirrorEffectCamera) gm->mirrorEffectCamera->gameObject().setActive(true);
+    Gameplay* gameplay = Gameplay::Current.get();
+    engine::GameObject* player = gameplay ? gameplay->playerObject() : nullptr;
+    engine::Camera* mirrorCamera = gameplay ? gameplay->mirrorViewCamera() : nullptr;
+    engine::Camera* mirrorEffectCamera = gameplay ? gameplay->mirrorEffectViewCamera() : nullptr;
+    engine::Animator* playerAnimator = player ? player->getComponent<engine::Animator>() : nullptr;
+    if (mirrorEffectCamera) mirrorEffectCamera->cullingMask = layerMask;
+    if (mirrorCamera) mirrorCamera->gameObject().setActive(false);
+    if (mirrorEffectCamera) mirrorEffectCamera->gameObject().setActive(true);
     if (playerAnimator) playerAnimator->setEnabled(true);
     engine::Ref<engine::Animator> animator(playerAnimator);
     co_await engine::wait(MirrorOpeningTime);
     if (animator) animator->setEnabled(false);
-    gm = GameManager::Instance.get();
-    if (gm && gm->playerCam) gm->playerCam->cullingMask = finalPlayerMask;
+    gameplay = Gameplay::Current.get();
+    if (engine::Camera* playerCamera = gameplay ? gameplay->playerCamera() : nullptr)
+        playerCamera->cullingMask = finalPlayerMask;
     if (parent) parent->setActive(false);
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Transform.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/mirror/HintManager.hpp"
 #include "game/services/GAHandler.hpp"
@@ -66,14 +66,14 @@ void DialerPuzzleController::EndPuzzle() {
     if (gameCamera) gameCamera->setEnabled(false);
     // Caught in the wait after the solve: that run has failed, and a failed run keeps its step. Saving the
     // step past the dial here would leave the next attempt at a step with nothing left to solve.
-    if (GameManager::RunHasEnded()) {
+    if (Gameplay::RunHasEnded()) {
         engine::Log::info("DialerPuzzleController: the run ended before the dial's end; the step stays");
         return;
     }
     PreferenceHandler::currentPuzzle(PreferenceHandler::currentPuzzle() + 1);
     // The finished step's instruction must not stay on the panel.
     HintManager::RenewForNewStep();
-    if (GameManager::Instance) GameManager::Instance->DialerEnd();
+    if (Gameplay::Current) Gameplay::Current->DialerEnd();
 }
 
 void DialerPuzzleController::CircleRotated(int circleType, int index) {

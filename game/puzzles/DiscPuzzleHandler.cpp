@@ -8,10 +8,10 @@
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/mirror/HintManager.hpp"
-#include "game/player/DiscPuzzleDoor.hpp"
+#include "game/puzzles/DiscPuzzleDoor.hpp"
 #include "game/puzzles/DiscPuzzleUIHandler.hpp"
 #include "game/puzzles/Drag.hpp"
 #include "game/services/GAHandler.hpp"
@@ -110,5 +110,5 @@ void DiscPuzzleHandler::OnPinDragComplete() {
 }
 
 void DiscPuzzleHandler::ShowGameplayInterface(bool shown) {
-    if (GameManager::Instance) GameManager::Instance->SetInterfaceShown(shown);
+    if (Gameplay::Current) Gameplay::Current->SetInterfaceShown(shown);
 }

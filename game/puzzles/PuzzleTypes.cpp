@@ -4,8 +4,10 @@
 
 #include "engine/data/Reflection.hpp"
 #include "engine/platform/EngineModules.hpp"
+#include "game/player/InteractionTypes.hpp"
 #include "game/puzzles/ClockPuzzle.hpp"
 #include "game/puzzles/DialerPuzzleController.hpp"
+#include "game/puzzles/DiscPuzzleDoor.hpp"
 #include "game/puzzles/DiscPuzzleHandler.hpp"
 #include "game/puzzles/DiscPuzzleUIHandler.hpp"
 #include "game/puzzles/Drag.hpp"
@@ -21,6 +23,8 @@ void registerPuzzleTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         engine::setUpEngineModules();
+        // The disc puzzle's door is a door of the player's: its base comes first.
+        registerInteractionTypes();
         engine::TypeRegistry::add<PuzzleHandler>("PuzzleHandler");
         engine::TypeRegistry::add<PuzzlesManager>("PuzzlesManager");
         engine::TypeRegistry::add<Puzzle>("Puzzle");
@@ -29,6 +33,7 @@ void registerPuzzleTypes() {
         engine::TypeRegistry::add<DialerPuzzleController>("DialerPuzzleController");
         engine::TypeRegistry::add<RotatingCirclesBehaviour>("RotatingCirclesBehaviour");
         engine::TypeRegistry::add<DiscPuzzleHandler>("DiscPuzzleHandler");
+        engine::TypeRegistry::add<DiscPuzzleDoor>("DiscPuzzleDoor");
         engine::TypeRegistry::add<DiscPuzzleUIHandler>("DiscPuzzleUIHandler");
         engine::TypeRegistry::add<Drag>("Drag");
         engine::TypeRegistry::add<PinTrigger>("PinTrigger");

@@ -3,7 +3,7 @@
 #include "engine/core/Statics.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/services/AdmobAdManager.hpp"
 #include "game/services/GAHandler.hpp"
 #include "game/ui/MenusManager.hpp"
@@ -39,7 +39,7 @@ void HUD::OnButtonClicked(const std::string& btnEvent) {
     PopupActions::PlayCue(SoundClipName::BUTTON_CLICK);
     if (btnEvent == "Pause") {
         // A run that is ending cannot be paused: its result popup is on the way.
-        if (GameManager::RunHasEnded()) return;
+        if (Gameplay::RunHasEnded()) return;
         if (AdmobAdManager::Instance) AdmobAdManager::Instance->LoadInterstitial();
         GAHandler::LogDesignEvent("Gameplay:PauseTap");
         PopupActions::ChangeGameState(GameState::PAUSED);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Statics.hpp"
-#include "game/flow/GameManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/Utilities.hpp"
 #include "game/services/AdmobAdManager.hpp"
@@ -76,7 +76,7 @@ void LevelCompletePopup::OnButtonPressed(const std::string& btnEvent) {
         // The next run starts at the clock again (the ending has put the step back to 0), and the clock
         // completes only when the count of needles in place reaches two: left at two from this run, it
         // would pass two and the clock would never complete. Continue clears it for the same reason.
-        GameManager::needlePos = 0;
+        Gameplay::needlePos = 0;
         GAHandler::LogDesignEvent("LevelComplete:Next");
         PopupActions::LoadThroughLoading(Utilities::GAMEPLAY_SCENE_PATH);
     } else if (btnEvent == "GetCoins") {

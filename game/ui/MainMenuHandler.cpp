@@ -1,8 +1,8 @@
 #include "game/ui/MainMenuHandler.hpp"
 
 #include "game/audio/AudioManager.hpp"
-#include "game/flow/GameManager.hpp"
 #include "game/flow/GameStateManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/flow/Utilities.hpp"
@@ -34,7 +34,7 @@ void changeState(GameState state) {
     if (GameStateManager::Instance) GameStateManager::Instance->ChangeGameState(state);
 }
 
-void resetNeedlePos() { GameManager::needlePos = 0; }
+void resetNeedlePos() { Gameplay::needlePos = 0; }
 
 } // namespace
 

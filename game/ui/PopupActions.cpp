@@ -5,8 +5,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/Time.hpp"
 #include "game/audio/SoundsManager.hpp"
-#include "game/flow/GameManager.hpp"
 #include "game/flow/GameStateManager.hpp"
+#include "game/flow/Gameplay.hpp"
 #include "game/flow/Utilities.hpp"
 #include "game/services/AdmobAdManager.hpp"
 
@@ -28,7 +28,7 @@ void PopupActions::LoadThroughLoading(const char* scenePath) {
 }
 
 void PopupActions::ResetRun(RunReset reset) {
-    if (StaticManager::ApplyRunReset(reset).needlePosToZero) GameManager::needlePos = 0;
+    if (StaticManager::ApplyRunReset(reset).needlePosToZero) Gameplay::needlePos = 0;
 }
 
 void PopupActions::SetTimeScale(float scale) { engine::Time::setTimeScale(scale); }

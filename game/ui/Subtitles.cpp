@@ -5,6 +5,7 @@
 #include "engine/core/Statics.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/scene/World.hpp"
+#include "game/audio/AudioManager.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 
 namespace {
@@ -27,13 +28,16 @@ void Subtitles::awake() {
     // The first strip serves every scene after it; a later one stays where it is, unregistered.
     if (!Instance) {
         Instance = this;
+        AudioManager::lineSpoken.add(&Subtitles::ShowLine);
         world().dontDestroyOnLoad(&gameObject());
     }
     Hide();
 }
 
 void Subtitles::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    AudioManager::lineSpoken.remove(&Subtitles::ShowLine);
 }
 
 void Subtitles::update() {

@@ -6,7 +6,7 @@
 
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/tween/Tween.hpp"
-#include "game/player/DiscPuzzleDoor.hpp"
+#include "game/puzzles/DiscPuzzleDoor.hpp"
 #include "game/puzzles/DiscPuzzleHandler.hpp"
 #include "game/puzzles/DiscPuzzleUIHandler.hpp"
 #include "game/puzzles/Drag.hpp"

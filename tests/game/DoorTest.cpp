@@ -11,9 +11,10 @@
 #include "game/audio/PlaceholderSounds.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/mirror/WorldTypes.hpp"
-#include "game/player/DiscPuzzleDoor.hpp"
 #include "game/player/DoorManual.hpp"
 #include "game/player/OppositeSideDoorOpen.hpp"
+#include "game/puzzles/DiscPuzzleDoor.hpp"
+#include "game/puzzles/PuzzleTypes.hpp"
 #include "GameTestSupport.hpp"
 #include "tests/Need.hpp"
 
@@ -27,6 +28,7 @@ protected:
     DoorTest() {
         registerGameAudioTypes();
         registerWorldTypes();
+        registerPuzzleTypes();
         world.createGameObject("Listener")->addComponent<engine::AudioListener>();
         engine::GameObject* go = world.createGameObject("AudioManager");
         go->setActive(false);

@@ -8,14 +8,14 @@
 #include "engine/storage/Prefs.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/audio/GameAudioTypes.hpp"
+#include "game/flow/ControllerTypes.hpp"
 #include "game/flow/FlowTypes.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/GameStateManager.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/PuzzleEvents.hpp"
 #include "game/flow/StaticManager.hpp"
-#include "game/mirror/WorldTypes.hpp"
-#include "game/player/DiscPuzzleDoor.hpp"
+#include "game/puzzles/DiscPuzzleDoor.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "game/ui/HUD.hpp"
 #include "GameTestSupport.hpp"
@@ -27,7 +27,7 @@ protected:
     GameManagerTest() {
         registerFlowTypes();
         registerGameAudioTypes();
-        registerWorldTypes();
+        registerControllerTypes();
         world.createGameObject("GameStateManager")->addComponent<GameStateManager>();
         frames(1);
     }

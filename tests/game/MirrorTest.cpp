@@ -1,17 +1,17 @@
 // The mirror paint slots: restoring from the placement records whenever a world scene starts again,
 // placing a kind with or without a cloth, rooms kept apart, and the run resets emptying every mirror.
 #include "engine/core/Log.hpp"
+#include "game/flow/ControllerTypes.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/StaticManager.hpp"
 #include "game/mirror/MirrorItemPlacer.hpp"
-#include "game/mirror/WorldTypes.hpp"
 #include "GameTestSupport.hpp"
 
 namespace {
 
 class MirrorTest : public GameTest {
 protected:
-    MirrorTest() { registerWorldTypes(); }
+    MirrorTest() { registerControllerTypes(); }
 
     // One slot as a freshly started scene holds it: the empty look as first child, then three cloths.
     struct Slot {

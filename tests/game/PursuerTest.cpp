@@ -19,6 +19,7 @@
 #include "game/audio/GameAudioTypes.hpp"
 #include "game/audio/NamedSoundOnEnable.hpp"
 #include "game/audio/PlaceholderSounds.hpp"
+#include "game/flow/ControllerTypes.hpp"
 #include "game/flow/FlowTypes.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/GameStateManager.hpp"
@@ -28,7 +29,6 @@
 #include "game/mirror/PlayerInMirrorRoom.hpp"
 #include "game/mirror/RoomsManager.hpp"
 #include "game/mirror/VitrakAi.hpp"
-#include "game/mirror/WorldTypes.hpp"
 #include "game/ui/HUD.hpp"
 #include "game/ui/HudTypes.hpp"
 #include "GameTestSupport.hpp"
@@ -42,7 +42,7 @@ protected:
     PursuerTest() {
         registerFlowTypes();
         registerGameAudioTypes();
-        registerWorldTypes();
+        registerControllerTypes();
         registerHudTypes();
         build();
     }
@@ -493,6 +493,17 @@ TEST_F(PursuerTest, TheFirstEndingOfARunWins) {
         EXPECT_EQ(count("Gameplay:Vitrak:GameFail"), c.dialerFirst ? 0 : 1);
         EXPECT_EQ(count("Gameplay:Vitrak:DetectEffect:Complete:GameFail"), c.dialerFirst ? 0 : 1);
     }
+}
+
+// The pursuer hears the run's end as an event: one that has gone must have stopped listening.
+TEST_F(PursuerTest, ThePursuerOfTheSceneHearsTheRunsEndAndOneThatHasGoneDoesNot) {
+    world.destroy(&pursuer->gameObject());
+    frames(1);
+    VitrakAi* next = world.createGameObject("Pursuer Again")->addComponent<VitrakAi>();
+    frames(1);
+    ASSERT_FALSE(next->isHalted());
+    manager->DialerEnd();
+    EXPECT_TRUE(next->isHalted());
 }
 
 TEST_F(PursuerTest, NothingUndoesAnEndingRunBeforeItsPopup) {

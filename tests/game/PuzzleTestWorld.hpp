@@ -11,9 +11,9 @@
 #include "engine/scene/Camera.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/flow/ControllerTypes.hpp"
 #include "game/mirror/GuidanceTypes.hpp"
 #include "game/mirror/HintManager.hpp"
-#include "game/mirror/WorldTypes.hpp"
 #include "game/puzzles/PuzzleHandler.hpp"
 #include "game/puzzles/PuzzleTypes.hpp"
 #include "InteractionTestWorld.hpp"
@@ -21,7 +21,7 @@
 class PuzzleTestWorld : public InteractionTestWorld {
 protected:
     PuzzleTestWorld() : finger(world) {
-        registerWorldTypes();
+        registerControllerTypes();
         registerPuzzleTypes();
         registerGuidanceTypes();
         // The world pointer's resolver is process-wide state that every relaunch clears.

@@ -1,4 +1,4 @@
-#include "game/player/DiscPuzzleDoor.hpp"
+#include "game/puzzles/DiscPuzzleDoor.hpp"
 
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/puzzles/DiscPuzzleHandler.hpp"
