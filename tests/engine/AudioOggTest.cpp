@@ -44,7 +44,11 @@ struct BitWriter {
 };
 
 Bytes header(uint8_t type, const Bytes& body) {
-    Bytes p = {type, 'v', 'o', 'r', 'b', 'i', 's'};
+    // Sized up front: GCC 12 misreads an insert behind a braced list as writing past it (-Warray-bounds).
+    Bytes p;
+    p.reserve(7 + body.size());
+    for (uint8_t byte : {type, uint8_t('v'), uint8_t('o'), uint8_t('r'), uint8_t('b'), uint8_t('i'), uint8_t('s')})
+        p.push_back(byte);
     p.insert(p.end(), body.begin(), body.end());
     return p;
 }
