@@ -369,7 +369,11 @@ describe('a corrupt preferences item and the console', () => {
     page = await context.newPage();
     const origin = `http://127.0.0.1:${server.address().port}`;
     await seedIndexedDb(page, origin, { 'vitrak.prefs': Broken });
-    page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
+    // The seeding visit shows an SVG, which names no icon, so Chromium asks for /favicon.ico; on a slow
+    // machine that 404 reaches the console only after the game's page has opened. It is no line of the game's.
+    page.on('console', (m) => {
+      if (!m.location().url.endsWith('/favicon.ico')) messages.push({ type: m.type(), text: m.text() });
+    });
     await page.goto(`${origin}/index.html`);
     await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 30, null, { timeout: Patience });
   });
