@@ -497,15 +497,15 @@ describe('the note and the clock by touch on a phone', () => {
     assert.fail(`could not turn to "${name}" (the player at ${await pose('Player')})`);
   }
 
-  // Holds the joystick pushed forward for a while.
-  async function walk(ms) {
+  // Holds the joystick pushed forward until `done` settles, then waits until the player stands still.
+  async function push(done) {
     const stick = await onScreen('Joystick');
     assert.ok(stick, 'the joystick is on screen');
     const at = (dy) => [{ x: stick[0], y: stick[1] - dy, id: 1 }];
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
     await waitFrames(1);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(80) });
-    await page.waitForTimeout(ms);
+    await done();
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await waitFrames(2);
     // On a loaded machine the release can land frames late and the player slows down over a few frames:
@@ -517,6 +517,23 @@ describe('the note and the clock by touch on a phone', () => {
       if (Math.hypot(now[0] - last[0], now[2] - last[2]) < 0.002) return;
       last = now;
     }
+  }
+
+  // For a while of wall time: walkTo corrects the distance that covers.
+  const walk = (ms) => push(() => page.waitForTimeout(ms));
+
+  // A step of `metres` straight ahead, whatever the frame rate: through a doorway, with no object ahead to
+  // walk to (the joystick at full push walks 3 m/s).
+  async function step(metres) {
+    const from = await pose('Player');
+    await push(async () => {
+      for (let i = 0; i < 10000; ++i) {
+        const now = await pose('Player');
+        if (Math.hypot(now[0] - from[0], now[2] - from[2]) >= metres) return;
+        await waitFrames(1);
+      }
+      assert.fail(`could not step ${metres} m ahead (the player at ${await pose('Player')})`);
+    });
   }
 
   // Walks towards an object, turning on the way, until the player is within `reach` metres of it (in the
@@ -580,7 +597,7 @@ describe('the note and the clock by touch on a phone', () => {
     await tapButton('OpenDoors');
     await page.waitForTimeout(2000);
     await walkTo('Door Hall BedRoom', 0.35);
-    await walk(500);
+    await step(1.4);
     await walkTo('Lamp Stand', 1.3);
     await walkTo('Bedside Table', 0.8);
     await lookAt('Note'); // in the closed drawer: the view meets the drawer's front
@@ -604,7 +621,7 @@ describe('the note and the clock by touch on a phone', () => {
     // Out of the bedroom (into the doorway, then on the way it faces) and through the living-room door.
     await walkTo('Lamp Stand', 1.3);
     await walkTo('Door Hall BedRoom', 0.35);
-    await walk(500);
+    await step(1.4);
     await walkTo('Hall Runner', 0.5); // where the run began, in the middle of the hall
     await walkTo('Wall Hall MainRoom 1', 1.3);
     await lookAt('Doors/Door Hall MainRoom/Hinge/Leaf');
@@ -612,7 +629,7 @@ describe('the note and the clock by touch on a phone', () => {
     await tapButton('OpenDoors');
     await waitUntilSwungAndStill('Doors/Door Hall MainRoom/Hinge/Leaf', closed);
     await walkTo('Wall Hall MainRoom 1', 0.1);
-    await walk(500);
+    await step(1.4);
 
     // The clock and its close-up.
     await walkTo('Clock', 1.7);
