@@ -147,6 +147,15 @@ EM_JS(void, vitrakOpenUrl, (const char* url), {
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
 });
 
+// A vibration pattern (milliseconds, on, off, ...) for the phone's vibrator, where the browser has one
+// (navigator.vibrate: Android browsers; iOS Safari has none and the call is skipped).
+EM_JS(void, vitrakVibrate, (const int* pattern, int count), {
+    if (typeof navigator.vibrate !== 'function') return;
+    const ms = [];
+    for (let i = 0; i < count; ++i) ms.push(HEAP32[(pattern >> 2) + i]);
+    navigator.vibrate(ms);
+});
+
 EM_JS(void, vitrakAbort, (const char* text), {
     if (Module.onAbort) Module.onAbort(UTF8ToString(text));
 });
@@ -350,6 +359,9 @@ int startGame() {
 #endif
     useRecordedSounds("/recorded-audio");
     engine::Application::setOpenURLHandler([](const std::string& url) { vitrakOpenUrl(url.c_str()); });
+    engine::Application::setVibrateHandler([](const std::vector<int>& pattern) {
+        vitrakVibrate(pattern.data(), static_cast<int>(pattern.size()));
+    });
     engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     demo::DemoViewer::registerType();
 

@@ -12,6 +12,8 @@ struct AppState {
     bool quitRequested = false;
     std::function<void(const std::string&)> openHandler;
     std::string lastURL;
+    std::function<void(const std::vector<int>&)> vibrateHandler;
+    std::vector<std::vector<int>> vibrations;
 };
 AppState& state() {
     static AppState s;
@@ -64,11 +66,27 @@ void Application::setOpenURLHandler(std::function<void(const std::string&)> hand
 
 const std::string& Application::lastOpenedURL() { return state().lastURL; }
 
+void Application::vibrate(const std::vector<int>& patternMs) {
+    if (patternMs.empty()) return;
+    std::vector<std::vector<int>>& kept = state().vibrations;
+    if (kept.size() == MaxRecordedVibrations) kept.erase(kept.begin());
+    kept.push_back(patternMs);
+    if (state().vibrateHandler) state().vibrateHandler(patternMs);
+}
+
+void Application::setVibrateHandler(std::function<void(const std::vector<int>&)> handler) {
+    state().vibrateHandler = std::move(handler);
+}
+
+const std::vector<std::vector<int>>& Application::vibrations() { return state().vibrations; }
+
 void Application::resetToLaunchDefaults() {
     auto handler = std::move(state().openHandler);
+    auto vibrator = std::move(state().vibrateHandler);
     state() = AppState{};
-    // The front end's handler is part of the platform, not of the game's state.
+    // The front end's handlers are part of the platform, not of the game's state.
     state().openHandler = std::move(handler);
+    state().vibrateHandler = std::move(vibrator);
 }
 
 } // namespace engine

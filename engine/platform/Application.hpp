@@ -1,8 +1,9 @@
 #pragma once
 // What the game asks of the platform: where to keep its data, its identifier, quitting, opening a web
-// page or store listing, and pause/resume. Front ends install the handlers; headless runs keep the defaults.
+// page or store listing, vibrating, and pause/resume. Front ends install the handlers; headless runs keep the defaults.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +24,14 @@ public:
     static bool isOpenableURL(const std::string& url);
     static void setOpenURLHandler(std::function<void(const std::string&)> handler);
     static const std::string& lastOpenedURL();
+
+    // Vibration: a pattern of milliseconds, on, off, on, ... (navigator.vibrate's). A front end with a
+    // vibrator installs a handler; without one nothing shakes. Either way the patterns asked for are kept,
+    // newest last (the latest MaxRecordedVibrations), so tests and scenarios read what a phone would feel.
+    static void vibrate(const std::vector<int>& patternMs);
+    static void setVibrateHandler(std::function<void(const std::vector<int>&)> handler);
+    static const std::vector<std::vector<int>>& vibrations();
+    static constexpr std::size_t MaxRecordedVibrations = 64;
 
     static void resetToLaunchDefaults();
 };

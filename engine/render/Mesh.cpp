@@ -170,6 +170,27 @@ std::shared_ptr<Mesh> makeTorus(float ringRadius, float tubeRadius, int segments
     return m;
 }
 
+// The triangle of the unit square standing on its base (apex at +y), as thick as the square is wide:
+// a badge's triangle, scaled like a cube. Flat faces, so each side reads as one edge.
+std::shared_ptr<Mesh> makePrism() {
+    auto m = std::make_shared<Mesh>();
+    const Vector3 corners[3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0.5f, 0}};
+    for (float z : {-0.5f, 0.5f}) {
+        Vector3 n{0, 0, z < 0 ? -1.0f : 1.0f};
+        uint32_t a = m->addVertex(corners[0] + Vector3{0, 0, z}, n, {0, 0});
+        uint32_t b = m->addVertex(corners[1] + Vector3{0, 0, z}, n, {1, 0});
+        uint32_t c = m->addVertex(corners[2] + Vector3{0, 0, z}, n, {0.5f, 1});
+        m->addTriangle(a, b, c);
+    }
+    for (int i = 0; i < 3; ++i) {
+        Vector3 p = corners[i], q = corners[(i + 1) % 3];
+        Vector3 n = Vector3::cross(q - p, Vector3{0, 0, 1}).normalized();
+        addFace(*m, p + Vector3{0, 0, -0.5f}, q - p, {0, 0, 1}, n);
+    }
+    m->changed();
+    return m;
+}
+
 MeshPtr cube() {
     return cached([] { return makeBox({1, 1, 1}); });
 }
@@ -204,9 +225,12 @@ MeshPtr capsule() {
 MeshPtr torus() {
     return cached([] { return makeTorus(0.4f, 0.1f, 32, 12); });
 }
+MeshPtr prism() {
+    return cached([] { return makePrism(); });
+}
 
 const std::vector<std::string>& names() {
-    static const std::vector<std::string> all{"Cube", "Plane", "Quad", "Cylinder", "Sphere", "Capsule", "Torus"};
+    static const std::vector<std::string> all{"Cube", "Plane", "Quad", "Cylinder", "Sphere", "Capsule", "Torus", "Prism"};
     return all;
 }
 
@@ -218,6 +242,7 @@ MeshPtr byName(const std::string& name) {
     if (name == "Sphere") return sphere();
     if (name == "Capsule") return capsule();
     if (name == "Torus") return torus();
+    if (name == "Prism") return prism();
     return nullptr;
 }
 

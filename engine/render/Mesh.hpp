@@ -61,8 +61,10 @@ MeshPtr sphere();
 MeshPtr capsule();
 // Ring of radius 0.4 around Y with a tube of radius 0.1.
 MeshPtr torus();
+// The unit square's upright triangle (base at y -0.5, apex at y 0.5), extruded over z -0.5..0.5.
+MeshPtr prism();
 // A built-in by its name in scene files ("Cube", "Plane", "Quad", "Cylinder", "Sphere", "Capsule",
-// "Torus"); null for anything else.
+// "Torus", "Prism"); null for anything else.
 MeshPtr byName(const std::string& name);
 const std::vector<std::string>& names();
 
@@ -72,6 +74,7 @@ std::shared_ptr<Mesh> makeCylinder(float radius, float height, int segments);
 std::shared_ptr<Mesh> makeSphere(float radius, int segments, int rings);
 std::shared_ptr<Mesh> makeCapsule(float radius, float height, int segments, int rings);
 std::shared_ptr<Mesh> makeTorus(float ringRadius, float tubeRadius, int segments, int sides);
+std::shared_ptr<Mesh> makePrism();
 
 // One mesh of many, each placed by its matrix (static geometry merged into one draw).
 std::shared_ptr<Mesh> merge(const std::vector<std::pair<const Mesh*, Matrix4>>& parts);

@@ -51,7 +51,7 @@ GameStateManager& manager(ScenarioRunner& r) {
 GameState stateArg(ScenarioRunner& r, const std::string& word) {
     if (auto s = gameStateFromName(word)) return *s;
     r.fail("unknown game state \"" + word + "\" (MAINMENU, GAMEPLAY, PAUSED, LEVEL_COMPLETE, LEVEL_FAILED, SETTINGS, "
-           "GAME_QUIT, LOADING, LEVEL_SELECTION, CUSTOMIZATION, IAP_STORE)");
+           "GAME_QUIT, LOADING, LEVEL_SELECTION, CUSTOMIZATION, IAP_STORE, ACCESSIBILITY)");
 }
 
 std::string join(const std::vector<std::string>& words) {

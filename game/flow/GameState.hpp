@@ -18,6 +18,7 @@ enum class GameState : int32_t {
     LEVEL_SELECTION = 8,
     CUSTOMIZATION = 9,
     IAP_STORE = 10,
+    ACCESSIBILITY = 11,
 };
 
 VITRAK_ENUM_NAMES(GameState, {{"MAINMENU", 0},
@@ -30,7 +31,8 @@ VITRAK_ENUM_NAMES(GameState, {{"MAINMENU", 0},
                               {"LOADING", 7},
                               {"LEVEL_SELECTION", 8},
                               {"CUSTOMIZATION", 9},
-                              {"IAP_STORE", 10}});
+                              {"IAP_STORE", 10},
+                              {"ACCESSIBILITY", 11}});
 
 const char* toString(GameState state);
 std::optional<GameState> gameStateFromName(std::string_view name);

@@ -55,6 +55,13 @@ void PreferenceHandler::brightness(float value) { Prefs::setFloat(BrightnessKey,
 float PreferenceHandler::lookSpeed() { return clampedFloat(LookSpeedKey, 1.0f, MinLookSpeed, MaxLookSpeed); }
 void PreferenceHandler::lookSpeed(float value) { Prefs::setFloat(LookSpeedKey, value); }
 
+bool PreferenceHandler::leftHanded() { return getFlag(LeftHandedKey, false); }
+void PreferenceHandler::leftHanded(bool value) { setFlag(LeftHandedKey, value); }
+bool PreferenceHandler::largeSubtitles() { return getFlag(LargeSubtitlesKey, false); }
+void PreferenceHandler::largeSubtitles(bool value) { setFlag(LargeSubtitlesKey, value); }
+bool PreferenceHandler::vibrationOn() { return getFlag(VibrationKey, true); }
+void PreferenceHandler::vibrationOn(bool value) { setFlag(VibrationKey, value); }
+
 int PreferenceHandler::TaskNumber() { return Prefs::getInt(TaskNumberKey, 0); }
 void PreferenceHandler::TaskNumber(int value) { Prefs::setInt(TaskNumberKey, value); }
 

@@ -48,6 +48,15 @@ public:
     static void brightness(float value);
     static float lookSpeed();
     static void lookSpeed(float value);
+    // Hands and eyes: the gameplay controls mirrored for the left hand (off unless switched on), the
+    // subtitles set large (off unless switched on) and vibration on the pursuer's warnings (on unless
+    // switched off; a device without a vibrator ignores it).
+    static bool leftHanded();
+    static void leftHanded(bool value);
+    static bool largeSubtitles();
+    static void largeSubtitles(bool value);
+    static bool vibrationOn();
+    static void vibrationOn(bool value);
     static constexpr float MinLookSpeed = 0.25f;
     static constexpr float MaxLookSpeed = 3.0f;
 
@@ -74,6 +83,9 @@ public:
     static constexpr const char* SubtitlesKey = "Subtitles";
     static constexpr const char* BrightnessKey = "Brightness";
     static constexpr const char* LookSpeedKey = "LookSpeed";
+    static constexpr const char* LeftHandedKey = "LeftHanded";
+    static constexpr const char* LargeSubtitlesKey = "LargeSubtitles";
+    static constexpr const char* VibrationKey = "Vibration";
     static constexpr const char* TaskNumberKey = "TaskNumber";
     static constexpr const char* SplashDelayKey = "SPLASHDELAY";
 

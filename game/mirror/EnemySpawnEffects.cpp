@@ -1,10 +1,14 @@
 #include "game/mirror/EnemySpawnEffects.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Random.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/scene/Transform.hpp"
 #include "game/audio/AudioManager.hpp"
+#include "game/flow/Haptics.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 
 namespace {
@@ -19,6 +23,8 @@ void EnemySpawnEffects::reflect(engine::TypeBuilder<EnemySpawnEffects>& t) {
     t.field("ShakeTime", &EnemySpawnEffects::ShakeTime);
     t.field("Duration", &EnemySpawnEffects::Duration);
     t.field("firstDetectionLine", &EnemySpawnEffects::firstDetectionLine);
+    t.field("pulseVibration", &EnemySpawnEffects::pulseVibration);
+    t.field("pulseSeconds", &EnemySpawnEffects::pulseSeconds);
     t.method("Shake", &EnemySpawnEffects::Shake);
 }
 
@@ -39,7 +45,10 @@ void EnemySpawnEffects::WarnOnFirstDetection() {
 void EnemySpawnEffects::Shake() {
     _remainingShakeTime = Duration;
     // A shake started while one runs keeps the first one's start, so the camera still ends where it began.
-    if (!shaking_) _initialCameraPosition = transform().localPosition();
+    if (!shaking_) {
+        _initialCameraPosition = transform().localPosition();
+        _untilPulse = 0.0f;
+    }
     shaking_ = true;
     if (AudioManager* audio = AudioManager::instance.get())
         for (const char* sound : warningSounds) audio->Play(sound, false);
@@ -53,9 +62,20 @@ void EnemySpawnEffects::update() {
         return;
     }
     float dt = engine::Time::deltaTime();
+    Pulse(dt);
     engine::Vector2 u = engine::Random::insideUnitCircle();
     transform().translate(engine::Vector3(u.x, u.y, 0.0f) * (Strength * ShakeTime * dt), engine::Space::Self);
     _remainingShakeTime -= dt;
+}
+
+// The first pulse comes with the first frame of the shake, the next ones pulseSeconds apart.
+void EnemySpawnEffects::Pulse(float dt) {
+    _untilPulse -= dt;
+    if (_untilPulse > 0.0f) return;
+    Haptics::Play(pulseVibration);
+    // Without an interval the start's pulse is the only one; a long frame stands for one pulse, not several.
+    _untilPulse = pulseSeconds > 0.0f ? std::max(_untilPulse + pulseSeconds, 0.0f)
+                                      : std::numeric_limits<float>::infinity();
 }
 
 void EnemySpawnEffects::onDisable() { EndShake(); }

@@ -8,10 +8,14 @@
 // subtitle strip) telling the player what to do; later detections, in this run or after a relaunch, do
 // not, until the run starts over.
 //
+// While it shakes, the phone beats with it: pulseVibration (a short pattern) at the start and every
+// pulseSeconds of game time after, where the device vibrates and the player has vibration on.
+//
 // Whenever the effect ends (after Duration, or cut short by the player leaving the room or by the scene
 // going away) the camera goes back to where the shake began and the three sounds stop, so neither the
 // walk's offset nor the looping sounds outlive it.
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Vector.hpp"
@@ -30,6 +34,8 @@ public:
     float ShakeTime = 0.0f;
     float Duration = 0.0f;
     std::string firstDetectionLine;
+    std::vector<int> pulseVibration;
+    float pulseSeconds = 1.0f;
 
     void onEnable() override;
     void update() override;
@@ -45,9 +51,11 @@ public:
 private:
     void WarnOnFirstDetection();
     void EndShake();
+    void Pulse(float dt);
     void SetShakeFlag(bool on);
 
     engine::Vector3 _initialCameraPosition;
     float _remainingShakeTime = 0.0f;
+    float _untilPulse = 0.0f;
     bool shaking_ = false;
 };

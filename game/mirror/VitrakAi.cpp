@@ -6,6 +6,7 @@
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "game/flow/Gameplay.hpp"
+#include "game/flow/Haptics.hpp"
 #include "game/flow/Utilities.hpp"
 #include "game/mirror/EnemySpawnEffects.hpp"
 #include "game/mirror/RoomsManager.hpp"
@@ -24,6 +25,7 @@ void VitrakAi::reflect(engine::TypeBuilder<VitrakAi>& t) {
     t.field("currentRoomType", &VitrakAi::currentRoomType);
     t.field("currentRoomToEnter", &VitrakAi::currentRoomToEnter);
     t.field("isPlayerInRoom", &VitrakAi::isPlayerInRoom);
+    t.field("catchVibration", &VitrakAi::catchVibration);
     t.method("startRoutine", &VitrakAi::startRoutine);
     t.method("stopRoutine", &VitrakAi::stopRoutine);
 }
@@ -91,6 +93,7 @@ void VitrakAi::Caught() {
     // The controller's latch decides: a run already won (or caught) is not caught again. Claiming it
     // halts this pursuer, hides the gameplay interface and plays the fail cinematic.
     if (gameplay && !gameplay->PursuerCaught()) return;
+    Haptics::Play(catchVibration);
     GAHandler::LogDesignEvent("Gameplay:Vitrak:DetectEffect:Complete:GameFail");
 }
 

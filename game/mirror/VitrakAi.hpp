@@ -9,8 +9,9 @@
 // At most one countdown runs (a second room entered before the first is left does not start another),
 // each countdown waits at least once before the next can start (a length of zero or less would otherwise
 // restart without end), and a catch goes through the gameplay controller's run-ending latch, so a run can
-// be caught only once and never after it has been won.
+// be caught only once and never after it has been won; the catch vibrates once, as it is claimed.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Object.hpp"
 #include "engine/data/Reflection.hpp"
@@ -30,6 +31,8 @@ public:
     RoomType currentRoomType = RoomType::None;
     int32_t currentRoomToEnter = 0;
     bool isPlayerInRoom = false;
+    // Felt at the catch (a long pattern), where the device vibrates and the player has vibration on.
+    std::vector<int> catchVibration;
 
     void start() override;
     void onEnable() override;

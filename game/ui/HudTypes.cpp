@@ -3,8 +3,10 @@
 #include <mutex>
 
 #include "engine/data/Reflection.hpp"
+#include "game/ui/AccessibilityPopup.hpp"
 #include "game/ui/CanvasGroupFade.hpp"
 #include "game/ui/GameQuitPopup.hpp"
+#include "game/ui/HandLayout.hpp"
 #include "game/ui/HUD.hpp"
 #include "game/ui/LevelCompletePopup.hpp"
 #include "game/ui/LevelFailedPopup.hpp"
@@ -23,6 +25,7 @@ void registerHudTypes() {
         engine::TypeRegistry::add<HUD>("HUD");
         engine::TypeRegistry::add<PausePopup>("PausePopup");
         engine::TypeRegistry::add<SettingsPopup>("SettingsPopup");
+        engine::TypeRegistry::add<AccessibilityPopup>("AccessibilityPopup");
         engine::TypeRegistry::add<GameQuitPopup>("GameQuitPopup");
         engine::TypeRegistry::add<LoadingPopup>("LoadingPopup");
         engine::TypeRegistry::add<LevelCompletePopup>("LevelCompletePopup");
@@ -30,5 +33,6 @@ void registerHudTypes() {
         engine::TypeRegistry::add<CanvasGroupFade>("CanvasGroupFade");
         engine::TypeRegistry::add<Subtitles>("Subtitles");
         engine::TypeRegistry::add<PictureBrightness>("PictureBrightness");
+        engine::TypeRegistry::add<HandLayout>("HandLayout");
     });
 }

@@ -3,12 +3,14 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/scene/World.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/Utilities.hpp"
 #include "game/services/GAHandler.hpp"
 #include "game/services/GDPRHandler.hpp"
 #include "game/ui/PictureBrightness.hpp"
+#include "game/ui/PopupActions.hpp"
 #include "game/ui/Subtitles.hpp"
 
 void SettingsPopup::reflect(engine::TypeBuilder<SettingsPopup>& t) {
@@ -54,6 +56,9 @@ void SettingsPopup::OnButtonClick(const std::string& btnEvent) {
         ToggleMusic();
     } else if (btnEvent == "subtitles") {
         ToggleSubtitles();
+    } else if (btnEvent == "accessibility") {
+        GAHandler::LogDesignEvent("MainMenu:Settings:AccessibilityTap");
+        OpenAccessibility();
     } else if (btnEvent == "rateus") {
         GAHandler::LogDesignEvent("MainMenu:Settings:RateUsTap");
         OpenRateUs();
@@ -99,6 +104,13 @@ void SettingsPopup::OnBrightnessChanged(float value) {
 }
 
 void SettingsPopup::OnLookSpeedChanged(float value) { PreferenceHandler::lookSpeed(value); }
+
+// The accessibility popup in this one's place: its back step returns to SETTINGS, where the menus open
+// this popup again (as the pause popup does for the settings).
+void SettingsPopup::OpenAccessibility() {
+    PopupActions::ChangeGameState(GameState::ACCESSIBILITY);
+    world().destroy(&gameObject());
+}
 
 // openURL refuses and logs anything that is not a web or store address (a broken listing setting).
 void SettingsPopup::OpenRateUs() { engine::Application::openURL(Utilities::RateUsURL()); }

@@ -1,6 +1,6 @@
 #pragma once
 // The popup of SETTINGS: the sound, music and subtitle switches, the brightness and look-speed sliders,
-// the store rating link, the consent withdrawal and close. The sound and music switches act on the named
+// the way to the accessibility switches, the store rating link, the consent withdrawal and close. The sound and music switches act on the named
 // sounds and the background music at once; the state-music sources only see the new settings at the next
 // launch. The sliders store their preference as they move, and the picture follows at once.
 #include <string>
@@ -39,6 +39,7 @@ private:
     void ToggleSubtitles();
     void OnBrightnessChanged(float value);
     void OnLookSpeedChanged(float value);
+    void OpenAccessibility();
     void OpenRateUs();
     void WithdrawConsent();
 };

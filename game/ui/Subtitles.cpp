@@ -5,6 +5,8 @@
 #include "engine/core/Statics.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 
@@ -22,6 +24,10 @@ void Subtitles::reflect(engine::TypeBuilder<Subtitles>& t) {
     t.field("minFontSize", &Subtitles::minFontSize);
     t.field("linger", &Subtitles::linger);
     t.field("minSeconds", &Subtitles::minSeconds);
+    t.field("largeHeight", &Subtitles::largeHeight);
+    t.field("largeFontSize", &Subtitles::largeFontSize);
+    t.field("largeMinFontSize", &Subtitles::largeMinFontSize);
+    t.field("largeMaxLines", &Subtitles::largeMaxLines);
 }
 
 void Subtitles::awake() {
@@ -31,7 +37,22 @@ void Subtitles::awake() {
         AudioManager::lineSpoken.add(&Subtitles::ShowLine);
         world().dontDestroyOnLoad(&gameObject());
     }
+    if (engine::RectTransform* strip = panel ? engine::RectTransform::of(*panel) : nullptr)
+        normalHeight_ = strip->sizeDelta().y;
+    ApplySize();
     Hide();
+}
+
+void Subtitles::ApplySize() {
+    large_ = PreferenceHandler::largeSubtitles();
+    if (engine::RectTransform* strip = panel ? engine::RectTransform::of(*panel) : nullptr)
+        strip->setSizeDelta({strip->sizeDelta().x, large_ ? largeHeight : normalHeight_});
+    if (label && !shownText.empty()) {
+        // The fit reads the strip's laid-out size: lay it out at its new height first.
+        world().system<engine::UiSystem>().updateLayout();
+        label->setText(shownText);
+        FitToLines();
+    }
 }
 
 void Subtitles::onDestroy() {
@@ -53,7 +74,7 @@ void Subtitles::Show(const std::string& text, float seconds) {
     if (panel) panel->setActive(true);
     if (label) {
         label->setText(text);
-        FitToTwoLines();
+        FitToLines();
     }
 }
 
@@ -63,19 +84,21 @@ void Subtitles::Hide() {
     if (panel) panel->setActive(false);
 }
 
-void Subtitles::FitToTwoLines() {
-    for (int size = fontSize; size >= minFontSize; size -= 2) {
+void Subtitles::FitToLines() {
+    const int largest = large_ ? largeFontSize : fontSize, smallest = large_ ? largeMinFontSize : minFontSize;
+    const std::size_t lines = static_cast<std::size_t>(maxLines());
+    for (int size = largest; size >= smallest; size -= 2) {
         label->fontSize = size;
         const engine::TextLayout& laid = label->layout();
-        if (!laid.truncated && laid.lines.size() <= static_cast<std::size_t>(MaxLines)) return;
+        if (!laid.truncated && laid.lines.size() <= lines) return;
     }
-    // Still too long at the smallest legible size: keep what the first two lines hold.
+    // Still too long at the smallest legible size: keep what the first lines hold.
     const engine::TextLayout& laid = label->layout();
-    if (laid.lines.size() > static_cast<std::size_t>(MaxLines)) {
-        std::string kept = label->text.substr(0, laid.lines[MaxLines - 1].end);
+    if (laid.lines.size() > lines) {
+        std::string kept = label->text.substr(0, laid.lines[lines - 1].end);
         // Make room for the ellipsis on the last line.
         const std::size_t space = kept.find_last_of(' ');
-        if (space != std::string::npos && space > laid.lines[MaxLines - 1].begin) kept.resize(space);
+        if (space != std::string::npos && space > laid.lines[lines - 1].begin) kept.resize(space);
         label->setText(kept + "...");
     }
 }

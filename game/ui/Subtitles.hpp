@@ -2,7 +2,7 @@
 // The subtitle strip: shows each spoken line while it is heard, on the first scene's persistent canvas,
 // above every screen. At most two lines: a longer text is set smaller until it fits (down to
 // `minFontSize`; past that the first two lines are kept, ending in "..."). The "Subtitles" setting switches it
-// off; it runs on unscaled time, as sound does, so a line does not hang on the screen through a pause.
+// off; "LargeSubtitles" sets it large: a taller strip, larger letters and up to three lines. It runs on unscaled time, as sound does, so a line does not hang on the screen through a pause.
 #include <string>
 
 #include "engine/data/Reflection.hpp"
@@ -19,6 +19,11 @@ public:
     engine::Ref<engine::Text> label;
     int fontSize = 46;
     int minFontSize = 34;
+    // The large size: the strip's height, the letters and the lines it may take.
+    float largeHeight = 230.0f;
+    int largeFontSize = 62;
+    int largeMinFontSize = 48;
+    int largeMaxLines = 3;
     // A line stays this long after its sound ends, and never shorter than minSeconds in all.
     float linger = 0.6f;
     float minSeconds = 1.8f;
@@ -31,6 +36,9 @@ public:
     // Shows `text` for a sound of `seconds` when subtitles are on; a new line replaces the one shown.
     void Show(const std::string& text, float seconds);
     void Hide();
+    // Sizes the strip by the "LargeSubtitles" preference; a line on screen is fitted again.
+    void ApplySize();
+    bool isLarge() const { return large_; }
     bool isShowing() const { return remaining > 0.0f; }
     const std::string& current() const { return shownText; }
 
@@ -41,8 +49,11 @@ public:
     static void resetToLaunchDefaults();
 
 private:
-    void FitToTwoLines();
+    void FitToLines();
+    int maxLines() const { return large_ ? largeMaxLines : MaxLines; }
 
     float remaining = 0.0f;
     std::string shownText;
+    bool large_ = false;
+    float normalHeight_ = 0.0f;
 };

@@ -107,6 +107,10 @@ PALETTES = {
 }
 
 PAINT_COLORS = {"RedPaint": "#8E1B1B", "BluePaint": "#1E3F8E", "YellowPaint": "#B8962A"}
+# Each paint's shape, the same on its can (label and lid), its cloth and a mirror slot it has painted, so
+# the three are told apart without their colours (one man in twelve cannot tell red from another colour).
+PAINT_SHAPES = {"RedPaint": "circle", "BluePaint": "triangle", "YellowPaint": "square"}
+INK, BONE = "#161616", "#E8E2D6"
 ITEM_KINDS = ["RedPaint", "BluePaint", "YellowPaint", "Torch"]  # ItemsHandler order: the Items values
 
 
@@ -248,6 +252,20 @@ ITEM_SHAPES = {  # visual size (x, y, z), mesh
 }
 
 
+def shape_mark(kind, center, width, thickness, material, flat=False):
+    """A paint's shape as a badge `width` across: standing in its object's XY plane, facing along -Z and +Z
+    (or, `flat`, lying in the XZ plane facing up), `thickness` deep."""
+    shape = PAINT_SHAPES[kind]
+    if shape == "circle":
+        return visual("Shape Circle", center, [width, thickness / 2, width], material, mesh="Cylinder",
+                      rot=None if flat else [90, 0, 0])
+    if shape == "triangle":
+        return visual("Shape Triangle", center, [width, width, thickness], material, mesh="Prism",
+                      rot=[90, 0, 0] if flat else None)
+    side = width * 0.86  # a square as heavy to the eye as the circle and the triangle
+    return visual("Shape Square", center, [side, thickness, side] if flat else [side, side, thickness], material)
+
+
 def item_prefab(kind, p):
     """A carryable item: kinematic where it lies (so it rides with a drawer), free once dropped."""
     is_torch = kind == "Torch"
@@ -270,7 +288,10 @@ def item_prefab(kind, p):
         color = PAINT_COLORS[kind]
         root.child(visual("Can", [0, 0, 0], size, mat(color, smooth=0.5), mesh=mesh))
         root.child(visual("Lid", [0, height / 2, 0], [0.1, 0.005, 0.1], p["metal"], mesh="Cylinder"))
-        root.child(visual("Label", [0, 0, 0.052], [0.06, 0.05, 0.005], p["paper"]))
+        root.child(visual("Label", [0, 0, 0.052], [0.07, 0.06, 0.005], p["paper"]))
+        # On the label (ink on paper) and on the lid (bone on metal), which is what a can in a drawer shows.
+        root.child(shape_mark(kind, [0, 0, 0.0555], 0.045, 0.002, mat(INK)))
+        root.child(shape_mark(kind, [0, height / 2 + 0.006, 0], 0.07, 0.003, mat(BONE), flat=True))
     return root
 
 
@@ -608,7 +629,14 @@ class House:
             cloth = slot.child(Obj(f"{kind} Cloth", pos=list(cloth_at), active=False))
             cloth.child(visual("Cloth", [0, 0, 0], [cloth_size[0], cloth_size[1], 0.01],
                                mat(PAINT_COLORS[kind], "Fabric", "#202020", 6.0)))
-            cloth.child(visual("Arrow", [0, 0, -0.01], [0.06, 0.3, 0.005], mat("#E8E2D6"), rot=[0, 0, mark]))
+            cloth.child(visual("Arrow", [0, 0, -0.01], [0.06, 0.3, 0.005], mat(BONE), rot=[0, 0, mark]))
+            # The paint's shape above the arrow, and on the slot itself once painted (the empty look goes).
+            badge = min(cloth_size[0] * 0.3, 0.3)
+            cloth.child(shape_mark(kind, [0, cloth_size[1] * 0.5 - badge * 0.5 - 0.06, -0.01], badge, 0.005, mat(BONE)))
+            at_slot = [-c for c in cloth_at]
+            cloth.child(visual("Painted Slot", at_slot, size, mat(PAINT_COLORS[kind], smooth=0.5)))
+            cloth.child(shape_mark(kind, [at_slot[0], at_slot[1], at_slot[2] - size[2] / 2 - 0.003],
+                                   size[1] * 0.8, 0.004, mat(BONE)))
             cloths.append(cloth)
         slot.add(Comp("MirrorItemPlacer", {"roomType": room, "PaintsCloth": [ref(c) for c in cloths]}))
         return slot

@@ -18,6 +18,10 @@ SPOT_ROOMS = {"Puzzle Spot Shadow": "BedRoom", "Puzzle Spot Disc": "MainRoom", "
 
 # The detection effect: a random walk of Strength x ShakeTime metres a second for Duration seconds.
 SHAKE = {"Strength": 1.0, "ShakeTime": 0.8, "Duration": 6.0}
+# Vibration (milliseconds on, off, on): a heartbeat's double knock with each second of the detection, one
+# long shudder at the catch.
+PULSE_VIBRATION, PULSE_SECONDS = [45, 110, 30], 1.0
+CATCH_VIBRATION = [900]
 # What the playthrough's first detection says (a named sound of the first scene, voiced and subtitled).
 FIRST_DETECTION_LINE = "Detective get out"
 # The colour effect the detection turns on: the room's own light gone the colour of old blood.
@@ -38,7 +42,8 @@ def camera_components(camera):
     camera.add(Comp("ColorEffect", DETECTION_COLOUR, enabled=False))
     shake = Comp("Animator", {"controller": "resources/Animations/CameraShake.json"})
     camera.add(shake)
-    camera.add(Comp("EnemySpawnEffects", dict(SHAKE, shake=ref(shake), firstDetectionLine=FIRST_DETECTION_LINE),
+    camera.add(Comp("EnemySpawnEffects", dict(SHAKE, shake=ref(shake), firstDetectionLine=FIRST_DETECTION_LINE,
+                                                pulseVibration=PULSE_VIBRATION, pulseSeconds=PULSE_SECONDS),
                     enabled=False))
 
 
@@ -64,7 +69,7 @@ def scene_objects(roots, fail):
                                      "objectsToDisable": [], "objectsDisableTime": []})])
     fail.add(Comp("EnableDisableObject", {"objectsToEnable": [ref(fail_end)], "objectsEnableTime": [0],
                                           "objectsToDisable": [], "objectsDisableTime": []}))
-    return [Obj("Pursuer", comps=[Comp("VitrakAi")]), fail_end]
+    return [Obj("Pursuer", comps=[Comp("VitrakAi", {"catchVibration": CATCH_VIBRATION})]), fail_end]
 
 
 def fail_cinematic(kit):

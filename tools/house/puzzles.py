@@ -42,7 +42,7 @@ HINTS = [
     ("Open the living-room cabinet.",
      ["Its lock is a disc with a pin.", "Spin the disc until the arrow points right.", "Drag the pin into the slot."]),
     ("Free your brother.",
-     ["The cage has a lock of rings.", "Paint the mirrors to read the rings.", "Turn the first two rings upright."]),
+     ["The cage has a lock of rings.", "Paint the mirrors with the red circle, the blue triangle and the yellow square to read the rings.", "Turn the first two rings upright."]),
 ]
 
 # The clock: quarter turns of each hand, clockwise from twelve, where it starts and where the note
@@ -57,6 +57,7 @@ DISC_START = 90  # three quarter spins of +90 short of standing right (0)
 RING_STARTS = [90, 180, 270]
 RING_RADII = [0.17, 0.12, 0.07]
 RING_COLORS = ["#8E1B1B", "#1E3F8E", "#B8962A"]
+RING_PAINTS = ["RedPaint", "BluePaint", "YellowPaint"]  # whose cloth tells how each ring stands
 
 
 # --- interface pieces of the close-ups
@@ -473,6 +474,11 @@ def cage(house):
                               mesh="Cylinder", rot=[90, 0, 0]))
         # The mark that reads "upright" when it points to the top.
         ring.child(kit.visual("Mark", [0, r - 0.022, -0.004], [0.016, 0.036, 0.003], kit.mat(BONE, emission="#404040")))
+        # Its paint's shape on the ring's visible band, opposite the mark: the cloth that shows how this
+        # ring must stand carries the same shape.
+        inner = RING_RADII[k + 1] if k + 1 < len(RING_RADII) else 0.0
+        ring.child(kit.shape_mark(RING_PAINTS[k], [0, -(r + inner) / 2, -0.004], (r - inner) * 0.6, 0.003,
+                                  kit.mat(BONE, emission="#404040")))
         ring_objs.append(ring)
     glow = dial.child(kit.point_light("Dial Solved Light", [0, 0, -0.3], (0.6, 1.0, 0.6), 0.8, 2.0))
     glow.active = False
