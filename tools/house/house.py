@@ -261,7 +261,7 @@ def shape_mark(kind, center, width, thickness, material, flat=False):
                       rot=None if flat else [90, 0, 0])
     if shape == "triangle":
         return visual("Shape Triangle", center, [width, width, thickness], material, mesh="Prism",
-                      rot=[90, 0, 0] if flat else None)
+                      rot=[-90, 0, 0] if flat else None)
     side = width * 0.86  # a square as heavy to the eye as the circle and the triangle
     return visual("Shape Square", center, [side, thickness, side] if flat else [side, side, thickness], material)
 
@@ -288,9 +288,10 @@ def item_prefab(kind, p):
         color = PAINT_COLORS[kind]
         root.child(visual("Can", [0, 0, 0], size, mat(color, smooth=0.5), mesh=mesh))
         root.child(visual("Lid", [0, height / 2, 0], [0.1, 0.005, 0.1], p["metal"], mesh="Cylinder"))
-        root.child(visual("Label", [0, 0, 0.052], [0.07, 0.06, 0.005], p["paper"]))
+        # The label stands clear of the can's curve (radius 0.055).
+        root.child(visual("Label", [0, 0, 0.057], [0.07, 0.06, 0.005], p["paper"]))
         # On the label (ink on paper) and on the lid (bone on metal), which is what a can in a drawer shows.
-        root.child(shape_mark(kind, [0, 0, 0.0555], 0.045, 0.002, mat(INK)))
+        root.child(shape_mark(kind, [0, 0, 0.0605], 0.045, 0.002, mat(INK)))
         root.child(shape_mark(kind, [0, height / 2 + 0.006, 0], 0.07, 0.003, mat(BONE), flat=True))
     return root
 
