@@ -14,6 +14,7 @@ struct AppState {
     std::string lastURL;
     std::function<void(const std::vector<int>&)> vibrateHandler;
     std::vector<std::vector<int>> vibrations;
+    std::size_t vibrationsAsked = 0;
 };
 AppState& state() {
     static AppState s;
@@ -71,6 +72,7 @@ void Application::vibrate(const std::vector<int>& patternMs) {
     std::vector<std::vector<int>>& kept = state().vibrations;
     if (kept.size() == MaxRecordedVibrations) kept.erase(kept.begin());
     kept.push_back(patternMs);
+    ++state().vibrationsAsked;
     if (state().vibrateHandler) state().vibrateHandler(patternMs);
 }
 
@@ -79,6 +81,7 @@ void Application::setVibrateHandler(std::function<void(const std::vector<int>&)>
 }
 
 const std::vector<std::vector<int>>& Application::vibrations() { return state().vibrations; }
+std::size_t Application::vibrationsAsked() { return state().vibrationsAsked; }
 
 void Application::resetToLaunchDefaults() {
     auto handler = std::move(state().openHandler);

@@ -31,6 +31,8 @@ public:
     static void vibrate(const std::vector<int>& patternMs);
     static void setVibrateHandler(std::function<void(const std::vector<int>&)> handler);
     static const std::vector<std::vector<int>>& vibrations();
+    // How many patterns were asked for since launch, the dropped ones included.
+    static std::size_t vibrationsAsked();
     static constexpr std::size_t MaxRecordedVibrations = 64;
 
     static void resetToLaunchDefaults();

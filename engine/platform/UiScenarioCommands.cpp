@@ -8,6 +8,7 @@
 #include "engine/ui/DragSurface.hpp"
 #include "engine/ui/Joystick.hpp"
 #include "engine/ui/LayoutCheck.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiDriver.hpp"
 
 namespace engine {
@@ -31,6 +32,17 @@ void tapObject(ScenarioRunner& r, const Args& a) {
     if (!g) r.fail("no active object named \"" + a[0] + "\"");
     UiDriver driver(r.world(), r.frameStep());
     if (!driver.tap(*g)) r.fail("\"" + a[0] + "\" is not on screen");
+}
+
+// Which half of the screen holds the centre of an interface element's rectangle, as last laid out.
+void expectScreenHalf(ScenarioRunner& r, const Args& a) {
+    if (a[1] != "left" && a[1] != "right") r.fail("screen-half NAME left|right");
+    GameObject* g = r.world().find(a[0]);
+    RectTransform* rt = g ? RectTransform::of(*g) : nullptr;
+    if (!rt) r.fail("no active interface element named \"" + a[0] + "\"");
+    const float x = rt->screenRect().center().x;
+    const std::string half = x < static_cast<float>(r.world().screenWidth()) / 2 ? "left" : "right";
+    if (half != a[1]) r.fail("\"" + a[0] + "\" stands on the " + half + " half of the screen");
 }
 
 // WxH, in pixels.
@@ -96,6 +108,9 @@ void registerUiScenarioCommands() {
                                        {"[WxH ...] — at each screen size (default: the screen's own), no text is "
                                         "cut off or off the screen and none lies over a control",
                                         0, 8, expectLayoutClean});
+        ScenarioRunner::addExpectation("screen-half", {"NAME left|right — the half of the screen that holds the "
+                                                       "centre of that interface element",
+                                                       2, 2, expectScreenHalf});
         ScenarioRunner::addCommand("tap",
                                    {"X Y — tap the screen at pixel X, Y (origin bottom-left)", 2, 2,
                                     [](ScenarioRunner& r, const Args& a) {

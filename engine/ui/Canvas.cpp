@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/data/Reflection.hpp"
 #include "engine/scene/World.hpp"
@@ -23,6 +24,7 @@ void CanvasScaler::reflect(TypeBuilder<CanvasScaler>& t) {
     t.field("screenMatchMode", &CanvasScaler::screenMatchMode);
     t.field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
     t.field("scaleFactor", &CanvasScaler::scaleFactor);
+    t.field("uprightOnTallScreens", &CanvasScaler::uprightOnTallScreens);
 }
 
 float CanvasScaler::scaleFor(Vector2 screen) const {
@@ -30,7 +32,9 @@ float CanvasScaler::scaleFor(Vector2 screen) const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
         screen.y <= 0.0f)
         return 1.0f;
-    const float byWidth = screen.x / referenceResolution.x, byHeight = screen.y / referenceResolution.y;
+    Vector2 reference = referenceResolution;
+    if (uprightOnTallScreens && screen.y > screen.x && reference.x > reference.y) std::swap(reference.x, reference.y);
+    const float byWidth = screen.x / reference.x, byHeight = screen.y / reference.y;
     if (screenMatchMode == ScreenMatchMode::Expand) return std::min(byWidth, byHeight);
     if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(byWidth, byHeight);
     return std::exp2(Mathf::lerp(std::log2(byWidth), std::log2(byHeight), matchWidthOrHeight));

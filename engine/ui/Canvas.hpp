@@ -63,6 +63,10 @@ public:
     float matchWidthOrHeight = 0.0f;
     // The scale in ConstantPixelSize mode.
     float scaleFactor = 1.0f;
+    // On a screen taller than it is wide, the reference stands upright too (1080 x 1920 for 1920 x 1080),
+    // so its short side still meets the screen's short side: controls keep their size to the thumb
+    // whichever way the phone is held. For canvases laid out to the corners (the gameplay controls).
+    bool uprightOnTallScreens = false;
 
     float scaleFor(Vector2 screenSize) const;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/core/Statics.hpp"
 #include "engine/loader/SceneManager.hpp"
+#include "engine/platform/Application.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "game/flow/GameSettings.hpp"
 #include "game/flow/GameStateManager.hpp"
@@ -27,11 +28,13 @@ uint64_t eventsCursor = 0; // how many of them it has read
 std::vector<GameState> notified;
 std::size_t notifiedCursor = 0;
 bool recordingNotifications = false;
+std::size_t vibrationCursor = 0; // how many of the platform's vibrations `expect vibrations` has read
 const engine::StaticReset cursorReset("game.FlowScenarioCommands", [] {
     eventsCursor = 0;
     notified.clear();
     notifiedCursor = 0;
     recordingNotifications = false;
+    vibrationCursor = 0;
 });
 
 void recordNotification(GameState state) { notified.push_back(state); }
@@ -125,9 +128,30 @@ void expectPref(ScenarioRunner& r, const Args& a) {
     else if (name == "IsSoundOn") checkFlag(PreferenceHandler::IsSoundOn());
     else if (name == "IsMusicOn") checkFlag(PreferenceHandler::IsMusicOn());
     else if (name == "removeAds") checkFlag(PreferenceHandler::removeAds());
+    else if (name == "leftHanded") checkFlag(PreferenceHandler::leftHanded());
+    else if (name == "largeSubtitles") checkFlag(PreferenceHandler::largeSubtitles());
+    else if (name == "vibrationOn") checkFlag(PreferenceHandler::vibrationOn());
     else
         r.fail("unknown preference \"" + name + "\" (currentPuzzle, coins, isIntroComplete, isTutorialCompleted, "
-               "IsSoundOn, IsMusicOn, removeAds)");
+               "IsSoundOn, IsMusicOn, removeAds, leftHanded, largeSubtitles, vibrationOn)");
+}
+
+// The vibration patterns asked of the device since the last check are exactly these, each written as its
+// milliseconds joined by commas ("45,110,30"); "none": there were none.
+void expectVibrations(ScenarioRunner& r, const Args& wanted) {
+    const std::vector<std::vector<int>>& kept = engine::Application::vibrations();
+    const std::size_t asked = engine::Application::vibrationsAsked();
+    if (asked - vibrationCursor > kept.size()) r.fail("more vibrations since the last check than the platform keeps");
+    std::vector<std::string> since;
+    for (std::size_t i = kept.size() - std::min(asked - vibrationCursor, kept.size()); i < kept.size(); ++i) {
+        std::string pattern;
+        for (int ms : kept[i]) pattern += (pattern.empty() ? "" : ",") + std::to_string(ms);
+        since.push_back(pattern);
+    }
+    vibrationCursor = asked;
+    const std::vector<std::string> expected =
+        wanted.size() == 1 && wanted[0] == "none" ? std::vector<std::string>{} : wanted;
+    if (since != expected) r.fail("the vibrations since the last check: " + (since.empty() ? "none" : join(since)));
 }
 
 // The state-change notifications since the last check are exactly these ("none": there were none).
@@ -240,6 +264,9 @@ void registerExpectations() {
     ScenarioRunner::addExpectation("pref", {"NAME VALUE — a preference read through its accessor (defaults and the "
                                             "only-1-is-true rule apply)",
                                             2, 2, expectPref});
+    ScenarioRunner::addExpectation("vibrations", {"PATTERN...|none — the vibration patterns (milliseconds joined by "
+                                                  "commas) asked of the device since the last check, in order",
+                                                  1, -1, expectVibrations});
     ScenarioRunner::addExpectation("notifications", {"STATE...|none — the state-change notifications raised since the "
                                                      "last check, in order, and no others",
                                                      1, -1, expectNotifications});

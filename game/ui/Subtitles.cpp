@@ -37,16 +37,17 @@ void Subtitles::awake() {
         AudioManager::lineSpoken.add(&Subtitles::ShowLine);
         world().dontDestroyOnLoad(&gameObject());
     }
-    if (engine::RectTransform* strip = panel ? engine::RectTransform::of(*panel) : nullptr)
-        normalHeight_ = strip->sizeDelta().y;
     ApplySize();
     Hide();
 }
 
 void Subtitles::ApplySize() {
     large_ = PreferenceHandler::largeSubtitles();
-    if (engine::RectTransform* strip = panel ? engine::RectTransform::of(*panel) : nullptr)
+    if (engine::RectTransform* strip = panel ? engine::RectTransform::of(*panel) : nullptr) {
+        // Until the first resize the strip stands as laid out: that is its normal height.
+        if (normalHeight_ < 0.0f) normalHeight_ = strip->sizeDelta().y;
         strip->setSizeDelta({strip->sizeDelta().x, large_ ? largeHeight : normalHeight_});
+    }
     if (label && !shownText.empty()) {
         // The fit reads the strip's laid-out size: lay it out at its new height first.
         world().system<engine::UiSystem>().updateLayout();

@@ -55,5 +55,5 @@ private:
     float remaining = 0.0f;
     std::string shownText;
     bool large_ = false;
-    float normalHeight_ = 0.0f;
+    float normalHeight_ = -1.0f; // unknown until the strip is first sized
 };

@@ -21,6 +21,9 @@ TEST_F(PreferencesTest, FreshInstallReadsTheDefaults) {
     EXPECT_EQ(PreferenceHandler::isIntroComplete(), 0);
     EXPECT_EQ(PreferenceHandler::TaskNumber(), 0);
     EXPECT_FLOAT_EQ(PreferenceHandler::splashSceneTransisionDelay(), 10.0f);
+    EXPECT_FALSE(PreferenceHandler::leftHanded());
+    EXPECT_FALSE(PreferenceHandler::largeSubtitles());
+    EXPECT_TRUE(PreferenceHandler::vibrationOn());
     EXPECT_FALSE(Prefs::hasKey("Sound")) << "reading a default must not store it";
 }
 
@@ -32,7 +35,10 @@ TEST_F(PreferencesTest, OnlyTheStoredIntegerOneReadsTrue) {
     const Case flags[] = {{"Sound", &PreferenceHandler::IsSoundOn},
                           {"Music", &PreferenceHandler::IsMusicOn},
                           {"RemoveAds", &PreferenceHandler::removeAds},
-                          {"TutorialLevel1", &PreferenceHandler::isTutorialCompleted}};
+                          {"TutorialLevel1", &PreferenceHandler::isTutorialCompleted},
+                          {"LeftHanded", &PreferenceHandler::leftHanded},
+                          {"LargeSubtitles", &PreferenceHandler::largeSubtitles},
+                          {"Vibration", &PreferenceHandler::vibrationOn}};
     const std::pair<int, bool> stored[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {INT_MAX, false}};
     for (const Case& c : flags) {
         for (auto [value, expected] : stored) {
@@ -41,7 +47,8 @@ TEST_F(PreferencesTest, OnlyTheStoredIntegerOneReadsTrue) {
         }
         // A float under a boolean key is another type altogether: the default stands.
         Prefs::setFloat(c.key, 1.0f);
-        EXPECT_EQ(c.read(), std::string(c.key) == "Sound" || std::string(c.key) == "Music") << c.key;
+        const std::string key = c.key;
+        EXPECT_EQ(c.read(), key == "Sound" || key == "Music" || key == "Vibration") << c.key;
     }
 }
 
@@ -54,7 +61,13 @@ TEST_F(PreferencesTest, SettersWriteTheirKeysAtOnce) {
     PreferenceHandler::isIntroComplete(1);
     PreferenceHandler::TaskNumber(7);
     PreferenceHandler::splashSceneTransisionDelay(2.5f);
+    PreferenceHandler::leftHanded(true);
+    PreferenceHandler::largeSubtitles(true);
+    PreferenceHandler::vibrationOn(false);
     EXPECT_EQ(Prefs::getInt("Sound", -9), 0);
+    EXPECT_EQ(Prefs::getInt("LeftHanded", -9), 1);
+    EXPECT_EQ(Prefs::getInt("LargeSubtitles", -9), 1);
+    EXPECT_EQ(Prefs::getInt("Vibration", -9), 0);
     EXPECT_EQ(Prefs::getInt("Music", -9), 1);
     EXPECT_EQ(Prefs::getInt("RemoveAds", -9), 1);
     EXPECT_EQ(Prefs::getInt("Puzzle", -9), 3);

@@ -11,6 +11,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/input/SyntheticInput.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/platform/Application.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/Time.hpp"
@@ -23,6 +24,7 @@
 #include "game/flow/FlowTypes.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/GameStateManager.hpp"
+#include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/PuzzleEvents.hpp"
 #include "game/flow/Utilities.hpp"
 #include "game/mirror/EnemySpawnEffects.hpp"
@@ -463,6 +465,37 @@ TEST_F(PursuerTest, ACaughtRunFailsOnceThroughTheCinematicsCallOrTheControllersO
         EXPECT_EQ(count("Gameplay:Vitrak:GameFail"), 1);
         EXPECT_EQ(GameStateManager::Instance->stateStack(),
                   (std::vector<GameState>{GameState::MAINMENU, GameState::GAMEPLAY, GameState::LEVEL_FAILED}));
+    }
+}
+
+TEST_F(PursuerTest, ThePhoneBeatsWithTheDetectionAndShuddersOnceAtTheCatchUnlessVibrationIsOff) {
+    const std::vector<int> pulse{45, 110, 30}, shudder{900};
+    for (bool vibration : {true, false}) {
+        SCOPED_TRACE(vibration ? "vibration on" : "vibration off");
+        rebuild();
+        PreferenceHandler::vibrationOn(vibration);
+        const std::size_t before = engine::Application::vibrations().size();
+        effects->Duration = 60.0f; // only the catch ends the shake
+        effects->pulseVibration = pulse;
+        effects->pulseSeconds = 1.0f;
+        pursuer->catchVibration = shudder;
+        enterRoom(spot);
+        toTick(13);
+        EXPECT_EQ(engine::Application::vibrations().size(), before) << "nothing before the detection";
+        toTick(19);
+        toTick(20);
+        ASSERT_TRUE(caught());
+        seconds(3.0f);
+        std::vector<std::vector<int>> felt(engine::Application::vibrations().begin() + static_cast<long>(before),
+                                           engine::Application::vibrations().end());
+        if (!vibration) {
+            EXPECT_TRUE(felt.empty());
+            continue;
+        }
+        // Detected from tick 14 to the catch on tick 20: a beat each second, the first as it starts.
+        std::vector<std::vector<int>> expected(6, pulse);
+        expected.push_back(shudder);
+        EXPECT_EQ(felt, expected);
     }
 }
 

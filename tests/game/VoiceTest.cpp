@@ -12,6 +12,7 @@
 #include "engine/audio/AudioListener.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/Content.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/GameTypes.hpp"
@@ -146,6 +147,46 @@ TEST_F(VoiceTest, LongLinesAreSetSmallerToStayWithinTwoLines) {
     EXPECT_LE(label->layout().lines.size(), 2u);
     EXPECT_THAT(label->text, ::testing::StartsWith("Your brother is here"));
     EXPECT_THAT(label->text, ::testing::EndsWith("..."));
+}
+
+TEST_F(VoiceTest, LargeSubtitlesTakeATallerStripLargerLettersAndAThirdLineAtOnce) {
+    // A strip as the first scene has it: the panel on a canvas, the text filling it less a margin.
+    engine::GameObject* canvas = world.createGameObject("Large Strip Canvas");
+    canvas->addComponent<engine::RectTransform>();
+    canvas->addComponent<engine::Canvas>();
+    engine::GameObject* panel = world.createGameObject("Large Strip", &canvas->transform());
+    panel->addComponent<engine::RectTransform>()->setAll({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {1180, 150});
+    engine::GameObject* text = world.createGameObject("Large Strip Text", &panel->transform());
+    text->addComponent<engine::RectTransform>()->setAll({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-48, -16});
+    auto* words = text->addComponent<engine::Text>();
+    words->verticalOverflow = engine::VerticalWrapMode::Truncate;
+    auto* strip = canvas->addComponent<Subtitles>();
+    strip->panel = panel;
+    strip->label = words;
+    frames(1);
+    const std::string line = "Your brother is here, behind the rings of the cage in the living room. Hurry, "
+                             "detective, before the thing in the mirror finds you.";
+    strip->Show(line, 5);
+    frames(1);
+    const int normalSize = words->fontSize;
+    EXPECT_LT(normalSize, strip->fontSize) << "set smaller to fit two lines";
+
+    PreferenceHandler::largeSubtitles(true);
+    strip->ApplySize(); // as the setting does, with the line on screen
+    frames(1);
+    EXPECT_TRUE(strip->isLarge());
+    EXPECT_FLOAT_EQ(engine::RectTransform::of(*panel)->sizeDelta().y, strip->largeHeight);
+    EXPECT_GT(words->fontSize, normalSize);
+    EXPECT_GE(words->fontSize, strip->largeMinFontSize);
+    EXPECT_EQ(words->text, line) << "three large lines hold it whole";
+    EXPECT_LE(words->layout().lines.size(), static_cast<std::size_t>(strip->largeMaxLines));
+    EXPECT_FALSE(words->layout().truncated);
+
+    PreferenceHandler::largeSubtitles(false);
+    strip->ApplySize();
+    frames(1);
+    EXPECT_FLOAT_EQ(engine::RectTransform::of(*panel)->sizeDelta().y, 150.0f);
+    EXPECT_EQ(words->fontSize, normalSize);
 }
 
 TEST_F(VoiceTest, TheIntroSpeaksThroughItsVoiceOver) {
