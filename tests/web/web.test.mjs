@@ -787,6 +787,74 @@ describe('no dead ends on a phone', () => {
   });
 });
 
+// The accessibility switches on a phone (844x390 CSS px at a device scale of 3, touch): switching
+// vibration back on buzzes through navigator.vibrate, and a run then starts with its controls mirrored for
+// the left hand, both switches kept in the store.
+describe('left hand and vibration on a phone', () => {
+  const W = 844, H = 390;
+  let server, browser;
+
+  before(async () => {
+    server = await serve(site);
+    browser = await launchChromium();
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+
+  test('vibrate is called, and the run comes left-handed', async () => {
+    const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    await context.addInitScript(() => {
+      // The phone's vibrator, recording what it is asked to do.
+      window.vibrated = [];
+      Object.defineProperty(Navigator.prototype, 'vibrate', {
+        configurable: true, value: (pattern) => { window.vibrated.push(Array.from([].concat(pattern))); return true; } });
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('vitrak.prefs', JSON.stringify({ version: 1, values: {
+        GDPR: { type: 'int', value: 1 }, introScene: { type: 'int', value: 1 } } }));
+    });
+    const page = await context.newPage();
+    const problems = [];
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' && l.path === 'Scenes/MainMenu'), null, { timeout: Patience });
+
+    await tapButtonOn(page, 'Settings');
+    await waitForStateOn(page, 'SETTINGS');
+    await tapButtonOn(page, 'AccessibilityButton');
+    await waitForStateOn(page, 'ACCESSIBILITY');
+    await waitFramesOn(page, 30);
+    await tapButtonOn(page, 'LeftHandedButton');
+    await tapButtonOn(page, 'VibrationButton'); // off: nothing to feel
+    await waitFramesOn(page, 2);
+    assert.deepEqual(await page.evaluate(() => window.vibrated), []);
+    await tapButtonOn(page, 'VibrationButton'); // on again: one short buzz
+    await page.waitForFunction(() => window.vibrated.length > 0, null, { timeout: Patience });
+    assert.deepEqual(await page.evaluate(() => window.vibrated), [[40]]);
+    await page.screenshot({ path: path.join(shots, 'phone-accessibility.png') });
+    await tapButtonOn(page, 'CloseButton');
+    await waitForStateOn(page, 'SETTINGS');
+    await waitFramesOn(page, 30); // the settings' opening scale, which moves their corner's close button
+    await tapButtonOn(page, 'CloseButton');
+    await waitForStateOn(page, 'MAINMENU');
+
+    await tapButtonOn(page, 'Continue');
+    await waitForStateOn(page, 'GAMEPLAY');
+    const [hintsX] = await buttonPoint(page, 'HintsBtn');
+    assert.ok(hintsX < W / 2, `the hint button stands on the left for the left hand (at x ${hintsX})`);
+    await page.screenshot({ path: path.join(shots, 'phone-left-handed.png') });
+    const values = await storedPrefs(page);
+    assert.equal(values.LeftHanded, 1);
+    assert.equal(values.Vibration, 1);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
 // Where a visit finds its progress: nowhere (a first visit asks for the consent), in an earlier build's
 // localStorage item (moved into IndexedDB), or, where IndexedDB is missing, does not open or is full, in
 // localStorage (said once in the console). Each visit starts with its progress and keeps it in the next save, made in the store
