@@ -59,6 +59,8 @@ const Viewpoint Viewpoints[] = {
     {"real-bedroom", 2, {3.0f, 1.6f, 7.0f}, "Bedside Table"},
     {"real-bedroom-wardrobe", 2, {5.0f, 1.6f, 7.5f}, "Wardrobe"},
     {"real-tvroom", 2, {2.0f, 1.6f, 3.5f}, "TV Cabinet"},
+    // The blue paint on its shelf as the player finds it, its shape on the label and the lid.
+    {"real-tvroom-blue-paint", 2, {6.3f, 1.6f, 1.3f}, "BluePaint"},
     {"mirror-hall", 3, {2.0f, 1.6f, 8.5f}, "Door Hall MainRoom"},
     {"mirror-mainroom-mirror", 3, {10.0f, 1.6f, 4.0f}, "Mirror"},
     // Where the crossing sets the player down, looking at the paint slot beside the mirror.

@@ -787,7 +787,7 @@ describe('no dead ends on a phone', () => {
   });
 });
 
-// The accessibility switches on a phone (844x390 CSS px at a device scale of 3, touch): switching
+// The accessibility switches on a phone (844x390 CSS px, touch): switching
 // vibration back on buzzes through navigator.vibrate, and a run then starts with its controls mirrored for
 // the left hand, both switches kept in the store.
 describe('left hand and vibration on a phone', () => {
@@ -805,7 +805,7 @@ describe('left hand and vibration on a phone', () => {
   });
 
   test('vibrate is called, and the run comes left-handed', async () => {
-    const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
     await context.addInitScript(() => {
       // The phone's vibrator, recording what it is asked to do.
       window.vibrated = [];

@@ -566,7 +566,7 @@ class House:
             shelf.child(visual(f"Books {i}", [0.2 - 0.15 * i, y + 0.12, -0.02], [0.5, 0.22, 0.2],
                                mat(["#3A2A20", "#2A3A2A", "#4A2A2A"][i]), static=True))
         if not self.mirror:
-            self.items["BluePaint"] = self.add(self.item("BluePaint", [7.6, 1.14, 0.9], rot=[0, 30, 0]))
+            self.items["BluePaint"] = self.add(self.item("BluePaint", [7.6, 1.14, 0.9], rot=[0, -65, 0]))  # label to the room
         else:
             g.child(self.small_mirror("TvRoom Mirror", "TvRoom", [7.9, 1.4, 3.6], [0, 90, 0], talks=True))
         self.add(g)
