@@ -29,6 +29,7 @@
 #include "game/GameTypes.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/StaticManager.hpp"
+#include "game/mirror/MirrorItemPlacer.hpp"
 
 using namespace engine;
 
@@ -49,6 +50,7 @@ struct Viewpoint {
     Vector3 eye;
     const char* target;
     bool detection = false; // seen through the player camera's detection colour effect
+    const char* paintedSlot = nullptr; // a mirror paint slot painted blue first, as the player does
 };
 
 const Viewpoint Viewpoints[] = {
@@ -69,6 +71,8 @@ const Viewpoint Viewpoints[] = {
     {"mirror-mainroom-cabinet", 3, {8.0f, 1.6f, 5.0f}, "Living Room Cabinet"},
     {"mirror-bedroom-lamp", 3, {-3.0f, 1.6f, 7.5f}, "TorchPlacer"},
     {"mirror-tvroom", 3, {-2.0f, 1.6f, 3.5f}, "TV Cabinet"},
+    // The living-room mirror painted blue: the cloth's triangle over its arrow, and one on the slot.
+    {"mirror-mainroom-painted", 3, {10.0f, 1.6f, 4.0f}, "Mirror", false, "MirrorSlot MainRoom"},
     {"detection-mainroom", 3, {11.0f, 1.6f, 5.3f}, "Door Hall MainRoom", true},
     {"detection-bedroom", 3, {-3.0f, 1.6f, 7.5f}, "TorchPlacer", true},
     {"detection-tvroom", 3, {-2.0f, 1.6f, 3.5f}, "TV Cabinet", true},
@@ -88,6 +92,13 @@ void showDetectionColour(World& world, GameObject& rig) {
     colour->brightness = source->brightness;
     colour->tint = source->tint;
     colour->on = true;
+}
+
+void paint(World& world, const char* slot) {
+    GameObject* g = world.find(slot);
+    MirrorItemPlacer* placer = g ? g->getComponent<MirrorItemPlacer>() : nullptr;
+    ASSERT_TRUE(placer) << slot << " is no paint slot";
+    placer->SetPlacerItem(Items::BluePaint);
 }
 
 Vector3 aimPoint(GameObject& target) {
@@ -134,6 +145,7 @@ protected:
         auto* grain = rig->addComponent<FilmGrain>();
         grain->animate = false;
         if (v.detection) showDetectionColour(*world, *rig);
+        if (v.paintedSlot) paint(*world, v.paintedSlot);
         GameObject* target = world->find(v.target);
         EXPECT_TRUE(target) << v.target;
         if (!target) return nullptr;
