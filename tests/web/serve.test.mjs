@@ -81,7 +81,7 @@ describe('a first visit over the play script\'s server', () => {
   before(async () => { server = await startServer(); browser = await launch(); });
   after(async () => { if (browser) await browser.close(); if (server) server.child.kill(); });
 
-  test(`transfers at most ${FirstVisitBudget / 1000} KB for the whole game, offline copy included`, async () => {
+  test(`transfers at most ${FirstVisitBudget / 1000} KB for the whole game up to its first frame, offline copy included, and its voices after`, async () => {
     const context = await browser.newContext({ viewport: { width: 915, height: 412 }, hasTouch: true, isMobile: true });
     await waitForOfflineWorker(context);
     const page = await context.newPage();
