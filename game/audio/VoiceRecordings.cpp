@@ -115,7 +115,21 @@ void VoiceRecordings::resetToLaunchDefaults() {
     s.clips.clear();
 }
 
+namespace {
+
+// A language's code names a folder and a file: "es", "pt_BR", never a path.
+bool isLanguageCode(const std::string& code) {
+    return !code.empty() && code.size() <= 16 &&
+           code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
+}
+
+} // namespace
+
 void VoiceRecordings::setLanguage(const std::string& code) {
+    if (!isLanguageCode(code)) {
+        engine::Log::warningf("voices: \"", code, "\" is no language code; the lines stay in ", language());
+        return;
+    }
     State& s = state();
     std::function<void(const std::string&)> fetch;
     {

@@ -1,8 +1,8 @@
 #pragma once
 // The spoken lines' recordings in each language, and the language they are heard in.
 //
-// setVoiceLanguage(code) picks the language ("en", "es", "pt_BR": the string tables' codes) for the next
-// line spoken. A line plays its recording in that language, else its English one, else its synthesised
+// setVoiceLanguage(code) picks the language ("en", "es", "pt_BR": the string tables' codes; anything else
+// than letters, digits, '_' and '-' is refused with a warning) for the next line spoken. A line plays its recording in that language, else its English one, else its synthesised
 // stand-in, so a missing recording is never silence. While the language's recordings are on their way (the
 // web page fetches them) a line with no recording in yet is not heard at all: its subtitle still shows.
 //

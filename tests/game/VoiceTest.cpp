@@ -350,6 +350,9 @@ TEST_F(VoiceTest, ALineAskedForBeforeItsPackArrivesIsShownUnheardAndTheNextOneIs
     setVoiceLanguage("es");
     setVoiceLanguage("de");
     EXPECT_EQ(asked, (std::vector<std::string>{"es", "de", "de"})) << "one that could not be had is asked for again";
+    setVoiceLanguage("../de");
+    EXPECT_EQ(VoiceRecordings::language(), "de") << "no path for a language";
+    EXPECT_EQ(asked.size(), 3u);
 }
 
 class VoicePackTest : public GameTest {};
