@@ -404,10 +404,10 @@ int startGame() {
     engine::registerUiScenarioCommands();
     registerGameScenarioCommands();
 #endif
-    // The lines' recordings come in per language from the page; English until the language setting says.
+    // The lines' recordings come in per language from the page: the voice language's now (the page waits
+    // for the first frame), each one chosen later as it is chosen.
     vitrakListenForVoicePacks();
     VoiceRecordings::fetchPacksWith([](const std::string& code) { vitrakWantVoices(code.c_str()); });
-    setVoiceLanguage("en");
     engine::Application::setOpenURLHandler([](const std::string& url) { vitrakOpenUrl(url.c_str()); });
     engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     demo::DemoViewer::registerType();

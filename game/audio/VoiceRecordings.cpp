@@ -164,8 +164,17 @@ int VoiceRecordings::useFolder(const std::string& folder) {
 
 void VoiceRecordings::fetchPacksWith(std::function<void(const std::string& code)> fetch) {
     State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.fetch = std::move(fetch);
+    std::string code;
+    {
+        std::lock_guard lock(s.mutex);
+        s.fetch = std::move(fetch);
+        if (!s.fetch || s.looked.count(s.language)) return;
+        code = s.language;
+        s.looked.insert(code);
+        s.awaited.insert(code);
+        fetch = s.fetch;
+    }
+    fetch(code);
 }
 
 int VoiceRecordings::addPack(const std::string& code, std::string_view bytes) {

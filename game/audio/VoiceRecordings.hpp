@@ -9,8 +9,9 @@
 // Where the recordings come from is the front end's choice:
 // - a folder the build made (useFolder): voice/<file> for English, voice/<code>/<file> for each other
 //   language, read when the language is first chosen;
-// - packs it fetches itself (fetchPacksWith): asked for each language the first time it is chosen, handed
-//   in with addPack once they arrive (or packUnavailable when they cannot be had).
+// - packs it fetches itself (fetchPacksWith): asked for the language in use at once and for each language
+//   the first time it is chosen after, handed in with addPack once they arrive (or packUnavailable when
+//   they cannot be had).
 // Recordings are checked when they come in and decoded the first time they are played.
 #include <functional>
 #include <stdexcept>

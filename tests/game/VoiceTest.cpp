@@ -319,10 +319,11 @@ TEST_F(VoiceTest, EachLanguageIsHeardInItsOwnRecordingAndItsSubtitleLastsAsLongA
 
 TEST_F(VoiceTest, ALineAskedForBeforeItsPackArrivesIsShownUnheardAndTheNextOneIsHeard) {
     std::vector<std::string> asked;
+    setVoiceLanguage("es"); // chosen before the front end fetches anything
     VoiceRecordings::fetchPacksWith([&](const std::string& code) { asked.push_back(code); });
+    EXPECT_EQ(asked, std::vector<std::string>{"es"}) << "the language in use, at once";
     setVoiceLanguage("es");
-    setVoiceLanguage("es");
-    EXPECT_EQ(asked, std::vector<std::string>{"es"}) << "asked for once, when chosen";
+    EXPECT_EQ(asked, std::vector<std::string>{"es"}) << "asked for once";
     EXPECT_TRUE(VoiceRecordings::awaitingPack());
 
     audio->Play("Intro 1", false);
