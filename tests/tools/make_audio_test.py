@@ -2,9 +2,9 @@
 """The recorded voices over a tiny script: each language's lines from its string table, the English recording
 where a translation is missing, nothing made again that has not changed, and the table reader's edge cases."""
 import filecmp
-import importlib.util
 import json
 import os
+import runpy
 import shutil
 import subprocess
 import sys
@@ -13,9 +13,7 @@ import textwrap
 import unittest
 
 TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "audio", "make_audio.py")
-spec = importlib.util.spec_from_file_location("make_audio", TOOL)
-make_audio = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(make_audio)
+read_po = runpy.run_path(TOOL)["read_po"]
 
 VOICES = {
     "languages": {"en": "en-us", "es": "es"},
@@ -143,7 +141,7 @@ class ReadPoTest(unittest.TestCase):
         with tempfile.NamedTemporaryFile("w", suffix=".po", delete=False, encoding="utf-8") as f:
             f.write(text)
         try:
-            entries = make_audio.read_po(f.name)
+            entries = read_po(f.name)
         finally:
             os.remove(f.name)
         self.assertEqual(entries, {("door", "Open"): "Offen", (None, "Open"): "Öffnen",
