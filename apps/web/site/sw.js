@@ -38,7 +38,10 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const keys = await caches.keys();
     const old = keys.filter((k) => k.startsWith('vitrak-') && k !== CACHE);
-    await precache(await caches.open(CACHE), old.length > 0 ? SHELL.concat(GAME, await voicePacksIn(old)) : SHELL);
+    const cache = await caches.open(CACHE);
+    await precache(cache, old.length > 0 ? SHELL.concat(GAME) : SHELL);
+    // A pack the new build no longer has is no reason to keep the old build.
+    await Promise.all((await voicePacksIn(old)).map((pack) => precache(cache, [pack]).catch(() => {})));
     await self.skipWaiting();
   })());
 });
