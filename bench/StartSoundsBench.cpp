@@ -1,5 +1,6 @@
-// What the recorded voices and ambience cost at start: every clip read and decoded from Ogg Vorbis, as
-// the desktop and web front ends do once before the first scene (useRecordedSounds).
+// What the recorded voices and ambience cost at start: every clip read and its headers checked, as the
+// desktop front end does once before the first scene (useRecordedSounds; each is decoded when first
+// played). The web page takes its voices in from a pack after the first frame instead.
 #include <benchmark/benchmark.h>
 
 #include "engine/audio/AudioClipCache.hpp"

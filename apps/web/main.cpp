@@ -1,7 +1,8 @@
 // The web front end: the engine in a browser tab, drawing through WebGL2 onto the page's canvas, fed by
 // touches, the mouse and keys, keeping preferences in IndexedDB (prefs-store.js, read before main runs)
 // and sound on Web Audio through OpenAL. The page (site/index.html) shows the loading bar until the first
-// frame is drawn.
+// frame is drawn. The spoken lines are not part of the start: the page fetches the voice language's pack
+// (voices/<code>.pack) after the first frame and hands it in here.
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -35,7 +36,9 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiDriver.hpp"
 #include "game/GameTypes.hpp"
-#include "game/audio/PlaceholderSounds.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/audio/VoiceRecordings.hpp"
+#include "game/ui/Subtitles.hpp"
 #include "game/ui/MenuScenarioCommands.hpp"
 
 #include <nlohmann/json.hpp>
@@ -160,6 +163,21 @@ EM_JS(void, vitrakAbort, (const char* text), {
     if (Module.onAbort) Module.onAbort(UTF8ToString(text));
 });
 
+// Asks the page for a language's voice pack (it fetches it once the first frame is up).
+EM_JS(void, vitrakWantVoices, (const char* code), {
+    if (Module.wantVoices) Module.wantVoices(UTF8ToString(code));
+});
+
+// What the page calls with a fetched pack's bytes, or when a pack cannot be had.
+EM_JS(void, vitrakListenForVoicePacks, (), {
+    Module.voicePackArrived = (code, bytes) => {
+        const at = _malloc(bytes.length);
+        HEAPU8.set(bytes, at);
+        Module.ccall('vitrak_voice_pack', null, ['string', 'number', 'number'], [code, at, bytes.length]);
+    };
+    Module.voicePackUnavailable = (code) => Module.ccall('vitrak_voice_pack_unavailable', null, ['string'], [code]);
+});
+
 // An exception that leaves the start or a frame would stop the page with nothing but a number in the
 // console: name it and show it on the page.
 void fail(const char* where, const std::exception& e) {
@@ -230,6 +248,44 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_back() {
 // The time between frames the resolution governor is told from now on, in place of the measured one, for
 // the browser tests; 0 or less gives it the measured time again.
 extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_governor_frame_ms(double ms) { app.governorFrameMs = ms; }
+
+// A language's voice pack from the page: `bytes` (malloc'd, freed here) holds `size` bytes.
+extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_voice_pack(const char* code, char* bytes, int size) {
+    const std::string pack(bytes, static_cast<std::size_t>(size > 0 ? size : 0));
+    std::free(bytes);
+    try {
+        VoiceRecordings::addPack(code, pack);
+    } catch (const VoicePackError& e) {
+        engine::Log::warningf("voices for ", code, ": ", e.what(), "; the lines are heard in their stand-ins");
+        VoiceRecordings::packUnavailable(code);
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_voice_pack_unavailable(const char* code) {
+    VoiceRecordings::packUnavailable(code);
+}
+
+// The language the lines are spoken in from the next one on ("en", "es", "pt_BR").
+extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_voice_language(const char* code) { setVoiceLanguage(code); }
+
+// Speaks a named line now, for the browser tests: {"playing": whether its sound plays, "recording": the
+// name of the recording it is heard in ("voice/<code>/<sound>"; "" for none), "seconds": its length,
+// "subtitle": the words shown}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vitrak_say(const char* sound) {
+    static std::string answer;
+    nlohmann::json said = {{"playing", false}, {"recording", ""}, {"seconds", 0.0}, {"subtitle", ""}};
+    if (AudioManager* audio = AudioManager::instance.get(); audio && sound) {
+        audio->Play(sound, false);
+        said["playing"] = audio->isSoundPlaying(sound);
+        if (engine::AudioClipPtr clip = VoiceRecordings::clipFor(sound, nullptr)) {
+            said["recording"] = clip->name();
+            said["seconds"] = clip->length();
+        }
+        if (Subtitles::Instance) said["subtitle"] = Subtitles::Instance->current();
+    }
+    answer = said.dump();
+    return answer.c_str();
+}
 
 // Where a menu button is on the page, for the browser tests: "x,y" in CSS pixels from the canvas's top
 // left, or "" when no single active button sends that button event or has that name.
@@ -357,7 +413,10 @@ int startGame() {
     engine::registerUiScenarioCommands();
     registerGameScenarioCommands();
 #endif
-    useRecordedSounds("/recorded-audio");
+    // The lines' recordings come in per language from the page: the voice language's now (the page waits
+    // for the first frame), each one chosen later as it is chosen.
+    vitrakListenForVoicePacks();
+    VoiceRecordings::fetchPacksWith([](const std::string& code) { vitrakWantVoices(code.c_str()); });
     engine::Application::setOpenURLHandler([](const std::string& url) { vitrakOpenUrl(url.c_str()); });
     engine::Application::setVibrateHandler([](const std::vector<int>& pattern) {
         vitrakVibrate(pattern.data(), static_cast<int>(pattern.size()));

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/World.hpp"
 #include "game/audio/VoiceLines.hpp"
+#include "game/audio/VoiceRecordings.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 
 namespace {
@@ -77,11 +78,14 @@ void AudioManager::Play(const std::string& soundName, bool isStopPlay) {
         return;
     }
     if (s->source->isPlaying()) return;
-    ShowSubtitle(*s);
+    const VoiceLine* line = VoiceLines::find(soundName);
+    // A spoken line is heard in the voice language's recording (VoiceRecordings); none while it is awaited.
+    const engine::AudioClipPtr clip = line ? VoiceRecordings::clipFor(soundName, s->clip) : s->clip;
+    if (line) ShowSubtitle(*line, *s, clip);
     // With sound off every source is disabled; a request then is simply silent (its subtitle still shows).
-    if (!s->source->isActiveAndEnabled() || !s->clip) return;
-    s->source->playOneShot(s->clip);
-    if (VoiceLines::find(soundName)) DuckMusicUnder(soundName);
+    if (!s->source->isActiveAndEnabled() || !clip) return;
+    s->source->playOneShot(clip);
+    if (line) DuckMusicUnder(soundName);
 }
 
 void AudioManager::DuckMusicUnder(const std::string& soundName) {
@@ -97,11 +101,12 @@ void AudioManager::update() {
     if (BGM) BGM->volume = musicVolume;
 }
 
-void AudioManager::ShowSubtitle(const Sound& s) {
-    const VoiceLine* line = VoiceLines::find(s.name);
-    if (!line) return;
+void AudioManager::ShowSubtitle(const VoiceLine& line, const Sound& s, const engine::AudioClipPtr& heard) {
+    // Up for as long as the recording that plays; a line not heard (its recording still on its way) for
+    // as long as its stand-in would have been.
+    const engine::AudioClipPtr& timing = heard ? heard : s.clip;
     const float pitch = s.pitch > 0.0f ? s.pitch : 1.0f;
-    lineSpoken.invoke(line->text, s.clip ? static_cast<float>(s.clip->length()) / pitch : 0.0f);
+    lineSpoken.invoke(line.text, timing ? static_cast<float>(timing->length()) / pitch : 0.0f);
 }
 
 void AudioManager::Stop(const std::string& soundName) {

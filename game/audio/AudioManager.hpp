@@ -10,6 +10,7 @@
 #include "engine/data/Reflection.hpp"
 #include "engine/scene/Component.hpp"
 #include "game/audio/Sound.hpp"
+#include "game/audio/VoiceLines.hpp"
 
 class AudioManager : public engine::Component {
 public:
@@ -49,8 +50,8 @@ private:
     Sound* Find(const std::string& soundName);
     const Sound* Find(const std::string& soundName) const;
     void SetSourcesEnabled(bool enabled);
-    // A sound that speaks a line puts its words on the subtitle strip for as long as it is heard.
-    void ShowSubtitle(const Sound& s);
+    // A sound that speaks a line puts its words on the subtitle strip for as long as `heard` lasts.
+    void ShowSubtitle(const VoiceLine& line, const Sound& s, const engine::AudioClipPtr& heard);
     void DuckMusicUnder(const std::string& soundName);
 
     std::string duckedUnder;

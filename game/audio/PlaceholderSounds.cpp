@@ -12,6 +12,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/Content.hpp"
 #include "game/audio/VoiceLines.hpp"
+#include "game/audio/VoiceRecordings.hpp"
 
 using namespace engine::synth;
 
@@ -282,12 +283,11 @@ void addIfMissing(const std::string& clipName, const std::function<Buffer()>& re
     engine::AudioClipCache::add(clip);
 }
 
-// The recorded file standing for a clip name, relative to the recorded folder; empty when none does.
+// The recorded ambience standing for a clip name, relative to the recorded folder; empty when none does.
 std::string recordedFileOf(const std::string& clipName) {
     const std::string prefix = "generated/";
     const std::string rest = clipName.substr(prefix.size());
     if (rest.rfind("ambience/", 0) == 0) return rest + ".ogg";
-    if (VoiceLines::find(rest)) return VoiceLines::fileFor(rest);
     return {};
 }
 
@@ -297,32 +297,37 @@ bool useRecording(const std::string& folder, const std::string& clipName) {
     const std::string path = folder + "/" + relative;
     auto bytes = std::make_shared<std::string>();
     if (!engine::Content::readFile(path, *bytes)) return false;
-    auto span = [bytes] { return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()); };
-    try {
-        engine::checkOggHeaders(span(), clipName);
-    } catch (const engine::OggError& e) {
-        engine::Log::warningf("recorded sound ", path, ": ", e.what(), "; the synthesised stand-in plays instead");
-        return false;
-    }
-    // Decoded the first time it is played or measured, not at start (the whole set takes tens of
-    // milliseconds); a stream that breaks past its headers plays the stand-in then.
-    engine::AudioClipPtr standIn = engine::AudioClipCache::find(clipName);
-    auto clip = std::make_shared<const engine::AudioClip>(clipName, [span, clipName, path, standIn] {
-        try {
-            engine::AudioClipPtr decoded = engine::readOgg(span(), clipName);
-            return engine::AudioClip::Samples{decoded->samples(), decoded->channels(), decoded->frequency()};
-        } catch (const engine::OggError& e) {
-            engine::Log::warningf("recorded sound ", path, ": ", e.what(), "; the synthesised stand-in plays instead");
-            if (standIn) return engine::AudioClip::Samples{standIn->samples(), standIn->channels(), standIn->frequency()};
-            return engine::AudioClip::Samples{{0.0f}, 1, 44100};
-        }
-    });
+    engine::AudioClipPtr clip = recordedClip(clipName, std::move(bytes), path, engine::AudioClipCache::find(clipName));
+    if (!clip) return false;
     made()[clipName] = clip;
     engine::AudioClipCache::add(std::move(clip));
     return true;
 }
 
 } // namespace
+
+engine::AudioClipPtr recordedClip(const std::string& clipName, std::shared_ptr<const std::string> bytes,
+                                  const std::string& where, engine::AudioClipPtr standIn) {
+    auto span = [bytes] { return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()); };
+    try {
+        engine::checkOggHeaders(span(), clipName);
+    } catch (const engine::OggError& e) {
+        engine::Log::warningf("recorded sound ", where, ": ", e.what(), "; the synthesised stand-in plays instead");
+        return nullptr;
+    }
+    // Decoded the first time it is played or measured, not at start (the whole set takes tens of
+    // milliseconds); a stream that breaks past its headers plays the stand-in then.
+    return std::make_shared<const engine::AudioClip>(clipName, [span, clipName, where, standIn] {
+        try {
+            engine::AudioClipPtr decoded = engine::readOgg(span(), clipName);
+            return engine::AudioClip::Samples{decoded->samples(), decoded->channels(), decoded->frequency()};
+        } catch (const engine::OggError& e) {
+            engine::Log::warningf("recorded sound ", where, ": ", e.what(), "; the synthesised stand-in plays instead");
+            if (standIn) return engine::AudioClip::Samples{standIn->samples(), standIn->channels(), standIn->frequency()};
+            return engine::AudioClip::Samples{{0.0f}, 1, 44100};
+        }
+    });
+}
 
 std::string placeholderClipName(const std::string& soundName) { return "generated/" + soundName; }
 
@@ -343,7 +348,7 @@ int useRecordedSounds(const std::string& folder) {
     for (const auto& r : otherRecipes()) names.emplace_back(r.first);
     for (const std::string& name : names)
         if (useRecording(folder, name)) ++used;
-    return used;
+    return used + VoiceRecordings::useFolder(folder);
 }
 
 void registerPlaceholderSounds() {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's spoken lines, from content/audio/voices.json: which named sound speaks which words. The
-// words are the line's subtitle; the build speaks them into audio/voice/<file>.ogg. Read on first use and
+// words are the line's subtitle (and its translation's key); the build speaks them into voice/<file>.ogg, and
+// each language's translation into voice/<code>/<file>.ogg (VoiceRecordings plays them). Read on first use and
 // again when the content root changes; a broken file is logged once and leaves no lines (nothing spoken
 // is then subtitled, and nothing else changes).
 #include <string>

@@ -21,6 +21,7 @@
 #include "game/audio/PlaceholderSounds.hpp"
 #include "game/audio/VoiceLines.hpp"
 #include "game/audio/VoiceOver.hpp"
+#include "game/audio/VoiceRecordings.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/ui/Subtitles.hpp"
 #include "GameTestSupport.hpp"
@@ -34,6 +35,17 @@ std::string readText(const std::string& path) {
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+std::string testSound(const char* name) { return readText(std::string(VITRAK_TEST_DATA_DIR) + "/audio/" + name); }
+
+// A voice pack of (file, bytes) entries, as the web build makes them.
+std::string voicePack(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string pack = "vitrak-voices 1\n";
+    for (const auto& [file, bytes] : entries) pack += file + " " + std::to_string(bytes.size()) + "\n" + bytes;
+    return pack;
+}
+
+std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 class VoiceTest : public GameTest {
 protected:
@@ -261,19 +273,20 @@ TEST(RecordedSoundsTest, RecordingsReplaceTheirStandInsAndBrokenOnesAreLeftOut) 
 
     engine::LogCapture log;
     EXPECT_EQ(useRecordedSounds(dir.path()), 2);
-    for (const char* name : {"generated/Intro 2", "generated/ambience/wind"}) {
-        engine::AudioClipPtr clip = engine::AudioClipCache::find(name);
-        ASSERT_TRUE(clip) << name;
-        EXPECT_NEAR(clip->length(), 0.25, 0.01) << name << " is the recording";
-        EXPECT_EQ(clip->name(), name);
-    }
-    EXPECT_EQ(engine::AudioClipCache::find("generated/Intro 4"), standIn);
+    engine::AudioClipPtr wind = engine::AudioClipCache::find("generated/ambience/wind");
+    ASSERT_TRUE(wind);
+    EXPECT_NEAR(wind->length(), 0.25, 0.01) << "the ambience is the recording";
+    EXPECT_EQ(wind->name(), "generated/ambience/wind");
+    engine::AudioClipPtr intro2 = VoiceRecordings::clipFor("Intro 2", engine::AudioClipCache::find("generated/Intro 2"));
+    ASSERT_TRUE(intro2);
+    EXPECT_NEAR(intro2->length(), 0.25, 0.01) << "the line is heard in its recording";
+    EXPECT_EQ(VoiceRecordings::clipFor("Intro 4", standIn), standIn);
     EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "intro-4.ogg"));
-    EXPECT_TRUE(engine::AudioClipCache::find("generated/Intro 1")) << "no file: the stand-in stays";
+    EXPECT_EQ(VoiceRecordings::recording("en", "Intro 1"), nullptr) << "no file: the stand-in stays";
 
     engine::AudioClipCache::clear();
     registerPlaceholderSounds();
-    EXPECT_NEAR(engine::AudioClipCache::find("generated/Intro 2")->length(), 0.25, 0.01)
+    EXPECT_NEAR(engine::AudioClipCache::find("generated/ambience/wind")->length(), 0.25, 0.01)
         << "the recording outlives an emptied cache";
 }
 
@@ -293,17 +306,135 @@ TEST(RecordedSoundsTest, RecordingsAreDecodedWhenFirstAskedForAndOneBrokenPastIt
 
     engine::LogCapture log;
     EXPECT_EQ(useRecordedSounds(dir.path()), 2) << "both have sound headers";
-    engine::AudioClipPtr intro2 = engine::AudioClipCache::find("generated/Intro 2");
+    engine::AudioClipPtr intro2 = VoiceRecordings::recording("en", "Intro 2");
     ASSERT_TRUE(intro2);
     EXPECT_FALSE(intro2->isMade()) << "not decoded at start";
     EXPECT_NEAR(intro2->length(), 0.25, 0.01);
     EXPECT_TRUE(intro2->isMade());
 
-    engine::AudioClipPtr intro3 = engine::AudioClipCache::find("generated/Intro 3");
+    engine::AudioClipPtr intro3 = VoiceRecordings::recording("en", "Intro 3");
     ASSERT_TRUE(intro3);
     EXPECT_FALSE(log.contains(engine::LogLevel::Warning, "intro-3.ogg"));
     EXPECT_NEAR(intro3->length(), standIn->length(), 1e-6) << "the stand-in's sound plays";
     EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "intro-3.ogg"));
+}
+
+TEST_F(VoiceTest, EachLanguageIsHeardInItsOwnRecordingAndItsSubtitleLastsAsLongAsThatRecording) {
+    // English recordings of 0.25 s; the Spanish intro is 1.5 s long; Intro 3 was never recorded.
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/voice/es");
+    const std::string shortTone = testSound("tone-mono.ogg"), longTone = testSound("tone-mono-long.ogg");
+    for (const char* sound : {"Intro 1", "Intro 2"}) dir.write(VoiceLines::fileFor(sound), shortTone);
+    dir.write("voice/es/" + baseName(VoiceLines::fileFor("Intro 1")), longTone);
+    VoiceRecordings::useFolder(dir.path());
+    subtitles->linger = 0.0f;
+    subtitles->minSeconds = 0.0f;
+
+    struct Case {
+        const char* language;
+        const char* sound;
+        float heardFor; // the clip that plays; 0: the stand-in
+    };
+    const Case cases[] = {
+        {"en", "Intro 1", 0.25f},
+        {"es", "Intro 1", 1.5f},
+        {"es", "Intro 2", 0.25f},  // no Spanish recording: the English one
+        {"fr", "Intro 1", 0.25f},  // a language with none at all: English
+        {"es", "Intro 3", 0.0f},   // no recording in any language: the stand-in, never silence
+        {"en", "Intro 1", 0.25f},  // back again, from the next line on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.sound);
+        setVoiceLanguage(c.language);
+        const float heard = c.heardFor > 0.0f ? c.heardFor : lengthOf(c.sound);
+        audio->Play(c.sound, false);
+        EXPECT_TRUE(audio->isSoundPlaying(c.sound));
+        seconds(heard - 0.1f);
+        EXPECT_TRUE(subtitles->isShowing()) << "up while its recording plays";
+        EXPECT_TRUE(audio->isSoundPlaying(c.sound));
+        seconds(0.2f);
+        EXPECT_FALSE(subtitles->isShowing()) << "and down when it ends";
+        EXPECT_FALSE(audio->isSoundPlaying(c.sound));
+    }
+}
+
+TEST_F(VoiceTest, ALineAskedForBeforeItsPackArrivesIsShownUnheardAndTheNextOneIsHeard) {
+    std::vector<std::string> asked;
+    setVoiceLanguage("es"); // chosen before the front end fetches anything
+    VoiceRecordings::fetchPacksWith([&](const std::string& code) { asked.push_back(code); });
+    EXPECT_EQ(asked, std::vector<std::string>{"es"}) << "the language in use, at once";
+    setVoiceLanguage("es");
+    EXPECT_EQ(asked, std::vector<std::string>{"es"}) << "asked for once";
+    EXPECT_TRUE(VoiceRecordings::awaitingPack());
+
+    audio->Play("Intro 1", false);
+    EXPECT_EQ(subtitles->current(), VoiceLines::find("Intro 1")->text) << "read while its sound is on its way";
+    EXPECT_FALSE(audio->isSoundPlaying("Intro 1"));
+    seconds(std::max(lengthOf("Intro 1") + subtitles->linger, subtitles->minSeconds) + 0.1f);
+    EXPECT_FALSE(subtitles->isShowing()) << "and gone in the time its stand-in would have taken";
+
+    const std::string longTone = testSound("tone-mono-long.ogg");
+    EXPECT_EQ(VoiceRecordings::addPack("es", voicePack({{baseName(VoiceLines::fileFor("Intro 1")), longTone}})), 1);
+    EXPECT_FALSE(VoiceRecordings::awaitingPack());
+    audio->Play("Intro 1", false);
+    EXPECT_TRUE(audio->isSoundPlaying("Intro 1"));
+    seconds(1.4f);
+    EXPECT_TRUE(audio->isSoundPlaying("Intro 1")) << "the Spanish recording, 1.5 s";
+    audio->Play("Intro 2", false);
+    EXPECT_TRUE(audio->isSoundPlaying("Intro 2")) << "a line the pack lacks plays its stand-in";
+
+    setVoiceLanguage("de");
+    EXPECT_EQ(asked, (std::vector<std::string>{"es", "de"}));
+    VoiceRecordings::packUnavailable("de"); // offline, say
+    EXPECT_FALSE(VoiceRecordings::awaitingPack());
+    audio->Play("Intro 3", false);
+    EXPECT_TRUE(audio->isSoundPlaying("Intro 3")) << "no pack to wait for: the stand-in";
+    setVoiceLanguage("es");
+    setVoiceLanguage("de");
+    EXPECT_EQ(asked, (std::vector<std::string>{"es", "de", "de"})) << "one that could not be had is asked for again";
+    setVoiceLanguage("../de");
+    EXPECT_EQ(VoiceRecordings::language(), "de") << "no path for a language";
+    EXPECT_EQ(asked.size(), 3u);
+}
+
+class VoicePackTest : public GameTest {};
+
+TEST_F(VoicePackTest, APackIsTakenWholeOrNotAtAll) {
+    registerGameTypes();
+    const std::string tone = testSound("tone-mono.ogg");
+    const std::string intro1 = baseName(VoiceLines::fileFor("Intro 1"));
+    const std::string good = voicePack({{intro1, tone}});
+    struct Case {
+        const char* what;
+        std::string pack;
+    };
+    const Case broken[] = {
+        {"another header", "vitrak-voices 2\n" + good.substr(16)},
+        {"empty", ""},
+        {"a count past the end", good.substr(0, good.size() - 1)},
+        {"no count", "vitrak-voices 1\n" + intro1 + "\n" + tone},
+        {"a count that is no number", "vitrak-voices 1\n" + intro1 + " 12x\n" + tone},
+        {"a name with a folder", voicePack({{"../" + intro1, tone}})},
+        {"an entry line without its end", "vitrak-voices 1\n" + intro1 + " 4"},
+        {"the same file twice", voicePack({{intro1, tone}, {intro1, tone}})},
+        {"a count too large to read", "vitrak-voices 1\n" + intro1 + " 99999999999999999999\n"},
+    };
+    for (const Case& c : broken) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(VoiceRecordings::addPack("pl", c.pack), VoicePackError);
+        EXPECT_EQ(VoiceRecordings::recording("pl", "Intro 1"), nullptr);
+    }
+
+    engine::LogCapture log;
+    const std::string pack = voicePack({{intro1, tone},
+                                        {baseName(VoiceLines::fileFor("Intro 2")), "OggS but nothing more"},
+                                        {"not-a-line.ogg", tone},
+                                        {"empty.ogg", ""}});
+    EXPECT_EQ(VoiceRecordings::addPack("pl", pack), 1) << "only the line the game speaks whose sound opens";
+    ASSERT_TRUE(VoiceRecordings::recording("pl", "Intro 1"));
+    EXPECT_NEAR(VoiceRecordings::recording("pl", "Intro 1")->length(), 0.25, 0.01);
+    EXPECT_EQ(VoiceRecordings::recording("pl", "Intro 2"), nullptr);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "intro-2.ogg"));
 }
 
 } // namespace

@@ -11,6 +11,8 @@ import { Patience, launchChromium as launch, site, startPlayServer as startServe
 
 const FirstVisitBudget = 600 * 1000;
 const GameFiles = ['/vitrak.js', '/vitrak.wasm', '/vitrak.data'];
+// The spoken lines of the language played, fetched after the first frame and kept for offline play too.
+const VoicePack = '/voices/en.pack';
 
 function get(origin, file, headers = {}) {
   return new Promise((resolve, reject) => {
@@ -79,7 +81,7 @@ describe('a first visit over the play script\'s server', () => {
   before(async () => { server = await startServer(); browser = await launch(); });
   after(async () => { if (browser) await browser.close(); if (server) server.child.kill(); });
 
-  test(`transfers at most ${FirstVisitBudget / 1000} KB for the whole game, offline copy included`, async () => {
+  test(`transfers at most ${FirstVisitBudget / 1000} KB for the whole game up to its first frame, offline copy included, and its voices after`, async () => {
     const context = await browser.newContext({ viewport: { width: 915, height: 412 }, hasTouch: true, isMobile: true });
     await waitForOfflineWorker(context);
     const page = await context.newPage();
@@ -87,16 +89,22 @@ describe('a first visit over the play script\'s server', () => {
     await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: Patience });
     // The service worker's copy for offline play is part of the visit: it is done once the cache holds the
     // game's files and the server has logged sending each of them.
-    await until('the game\'s files in the offline copy', () => page.evaluate(async (files) => {
+    const kept = GameFiles.concat([VoicePack]);
+    await until('the game\'s files and its voices in the offline copy', () => page.evaluate(async (files) => {
       const name = (await caches.keys()).find((k) => k.startsWith('vitrak-'));
-      const kept = name ? (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname) : [];
-      return files.every((f) => kept.includes(f));
-    }, GameFiles));
-    await until('the server\'s log of the game\'s files', () => GameFiles.every((f) => server.sent.some((s) => s.path === f)));
-    const total = server.sent.reduce((sum, s) => sum + s.bytes, 0);
+      const cached = name ? (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname) : [];
+      return files.every((f) => cached.includes(f));
+    }, kept));
+    await until('the server\'s log of the game\'s files', () => kept.every((f) => server.sent.some((s) => s.path === f)));
+    const voices = server.sent.filter((s) => s.path.startsWith('/voices/'));
+    const start = server.sent.filter((s) => !s.path.startsWith('/voices/'));
+    const total = start.reduce((sum, s) => sum + s.bytes, 0);
+    const voiceBytes = voices.reduce((sum, s) => sum + s.bytes, 0);
     const byFile = server.sent.map((s) => `${s.path} ${s.status} ${s.encoding} ${s.bytes}`).join('\n  ');
-    console.log(`first visit: ${total} bytes in ${server.sent.length} answers\n  ${byFile}`);
+    console.log(`first visit: ${total} bytes in ${start.length} answers, then ${voiceBytes} bytes of voices after ` +
+                `the first frame (${total + voiceBytes} in all)\n  ${byFile}`);
     assert.ok(server.sent.some((s) => s.path === '/vitrak.wasm' && s.encoding === 'br'), 'the wasm came brotli-compressed');
+    assert.deepEqual(voices.map((s) => s.path), [VoicePack], 'only the voices of the language played, once');
     assert.ok(total <= FirstVisitBudget, `${total} bytes is within ${FirstVisitBudget}`);
     await context.close();
   });

@@ -101,13 +101,15 @@ const types = {
 
 // A plain server without caching headers, as a phone may meet one. `served` (optional) collects what it
 // sends: one { name, bytes } for every file; `replaced` (optional) maps a name to the body to send instead
-// of the file's (a new build's service worker, say).
-function serve(root, served = null, replaced = {}) {
-  const server = http.createServer((request, response) => {
+// of the file's (a new build's service worker, say); `held` (optional) maps a name to a promise its answer
+// waits for.
+function serve(root, served = null, replaced = {}, held = {}) {
+  const server = http.createServer(async (request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     if (name === '/') name = '/index.html';
     const file = path.join(root, path.normalize(name));
     if (!file.startsWith(root)) { response.writeHead(403).end(); return; }
+    if (name in held) await held[name];
     fs.readFile(file, (error, body) => {
       if (error) { response.writeHead(404).end(); return; }
       if (name in replaced) body = Buffer.from(replaced[name]);
@@ -305,7 +307,8 @@ describe('offline files on a first visit', () => {
     if (server) server.close();
   });
 
-  const GameFiles = ['/vitrak.data', '/vitrak.js', '/vitrak.wasm'];
+  // The game's files, and the voices of the language played (fetched after the first frame).
+  const GameFiles = ['/vitrak.data', '/vitrak.js', '/vitrak.wasm', '/voices/en.pack'];
   const timesServed = (name) => served.filter((s) => s.name === name).length;
 
   test('each file is fetched once and kept', async () => {
@@ -351,6 +354,88 @@ describe('offline files on a first visit', () => {
       assert.ok(cached.includes(name), `${name} is ready for the next visit (cache: ${cached})`);
       assert.equal(timesServed(name), 2, `${name} was fetched once more, for the new build`);
     }
+    assert.deepEqual(problems, []);
+  });
+});
+
+// The spoken lines come per language after the first frame: a line asked for before its pack has come is
+// shown unheard, later ones play their recordings, a language change fetches that language's pack, and the
+// offline copy keeps each pack fetched. The server holds each pack's answer until the test lets it go.
+describe('the voices of the language played', () => {
+  const served = [];
+  const held = {};
+  const release = {};
+  const problems = [];
+  const logged = [];
+  let server, browser, page;
+
+  before(async () => {
+    for (const code of ['en', 'es']) held[`/voices/${code}.pack`] = new Promise((resolve) => { release[code] = resolve; });
+    server = await serve(site, served, {}, held);
+    browser = await launchChromium();
+    const context = await browser.newContext({ viewport: { width: 640, height: 360 }, hasTouch: true });
+    await waitForOfflineWorker(context);
+    // Each fetch of a voice pack, with how many frames the page had drawn when it was made.
+    await context.addInitScript(() => {
+      window.voiceFetches = [];
+      const fetchFirst = window.fetch;
+      window.fetch = function (resource, options) {
+        const url = String((resource && resource.url) || resource);
+        if (url.includes('voices/')) window.voiceFetches.push({ path: new URL(url, location.href).pathname, frames: window.vitrakStats ? window.vitrakStats.frames : 0 });
+        return fetchFirst.call(this, resource, options);
+      };
+    });
+    page = await context.newPage();
+    page.on('console', (m) => { logged.push(m.text()); if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: Patience });
+  });
+
+  after(async () => {
+    for (const code in release) release[code]();
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+
+  const say = (sound) => page.evaluate((s) => JSON.parse(Module.ccall('vitrak_say', 'string', ['string'], [s])), sound);
+  const packTaken = (code) => until(`the ${code} voices taken in`, () => logged.some((l) => l.includes(`recordings in ${code}`)));
+  const timesServed = (name) => served.filter((s) => s.name === name).length;
+
+  test('the first visit asks for its voices only after the first frame; a line before they come is read, not heard', async () => {
+    const fetches = await page.evaluate(() => window.voiceFetches);
+    assert.deepEqual(fetches.map((f) => f.path), ['/voices/en.pack'], 'the voices of the language played, only');
+    assert.ok(fetches.every((f) => f.frames >= 1), `fetched after the first frame: ${JSON.stringify(fetches)}`);
+    assert.equal(timesServed('/vitrak.data'), 1);
+    const early = await say('Intro 1');
+    assert.deepEqual([early.playing, early.recording], [false, ''], 'its recording is not in yet');
+    assert.equal(early.subtitle, 'I find missing people. Now it is my brother.', 'its words still show');
+    assert.deepEqual(problems, []);
+  });
+
+  test('once the pack has come its lines play their recordings, and the offline copy keeps it', async () => {
+    release.en();
+    await packTaken('en');
+    const line = await say('Intro 2');
+    assert.equal(line.playing, true);
+    assert.equal(line.recording, 'voice/en/Intro 2');
+    assert.ok(line.seconds > 1, `a recording of the words (${line.seconds} s)`);
+    await until('the voices in the offline copy', async () => (await cachedPaths(page)).includes('/voices/en.pack'));
+    assert.deepEqual(problems, []);
+  });
+
+  test('a language change fetches that language\'s voices, kept offline too', async () => {
+    await page.evaluate(() => Module.ccall('vitrak_voice_language', null, ['string'], ['es']));
+    await until('the Spanish voices asked for', () => page.evaluate(() => window.voiceFetches.length === 2));
+    const waiting = await say('Intro 3');
+    assert.equal(waiting.recording, 'voice/en/Intro 3', 'the English recording meanwhile');
+    release.es();
+    await packTaken('es');
+    const line = await say('Intro 4');
+    assert.equal(line.playing, true);
+    assert.equal(line.recording, 'voice/es/Intro 4');
+    await until('the Spanish voices in the offline copy', async () => (await cachedPaths(page)).includes('/voices/es.pack'));
+    for (const pack of ['/voices/en.pack', '/voices/es.pack']) assert.equal(timesServed(pack), 1, `${pack} was served once`);
     assert.deepEqual(problems, []);
   });
 });

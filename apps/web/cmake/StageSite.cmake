@@ -1,9 +1,17 @@
 # Copies the page, manifest, icon and service worker next to the build, stamping the service worker's
-# cache name with a hash of the built files.
+# cache name with a hash of the built files, the voice packs among them.
 file(SHA256 ${SITE_DIR}/vitrak.wasm wasm_hash)
 file(SHA256 ${SITE_DIR}/vitrak.data data_hash)
 file(SHA256 ${SITE_DIR}/vitrak.js js_hash)
-string(SHA256 build_id "${wasm_hash}${data_hash}${js_hash}")
+set(pack_hashes "")
+file(GLOB packs ${SITE_DIR}/voices/*.pack)
+list(SORT packs)
+foreach(pack ${packs})
+  file(SHA256 ${pack} pack_hash)
+  get_filename_component(pack_name ${pack} NAME)
+  string(APPEND pack_hashes "${pack_name}${pack_hash}")
+endforeach()
+string(SHA256 build_id "${wasm_hash}${data_hash}${js_hash}${pack_hashes}")
 string(SUBSTRING ${build_id} 0 12 VITRAK_BUILD_ID)
 foreach(name index.html manifest.webmanifest icon.svg)
   configure_file(${SOURCE_DIR}/${name} ${SITE_DIR}/${name} COPYONLY)

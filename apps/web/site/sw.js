@@ -5,7 +5,8 @@
 // control before it loads the game, so the game's files pass through the fetch handler below and are kept
 // as they arrive; installing fetches only the page's own small files, which the browser fetched before
 // any worker existed. When a new build replaces an old one, the page is running from the old cache, so
-// installing fetches the whole new build ahead of the next visit.
+// installing fetches the whole new build ahead of the next visit, with the new build's copy of each voice
+// pack the old cache held (the voices of the language played), so they stay playable offline.
 const CACHE = 'vitrak-@VITRAK_BUILD_ID@';
 const SHELL = ['index.html', 'manifest.webmanifest', 'icon.svg'];
 const GAME = ['vitrak.js', 'vitrak.wasm', 'vitrak.data'];
@@ -20,11 +21,27 @@ async function precache(cache, names) {
   }));
 }
 
+// The voice packs (voices/<code>.pack, relative to the worker) the named caches hold.
+async function voicePacksIn(names) {
+  const packs = new Set();
+  for (const name of names) {
+    for (const request of await (await caches.open(name)).keys()) {
+      const path = new URL(request.url).pathname;
+      const scope = new URL(self.registration.scope).pathname;
+      if (path.startsWith(scope + 'voices/') && path.endsWith('.pack')) packs.add(path.slice(scope.length));
+    }
+  }
+  return [...packs];
+}
+
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const keys = await caches.keys();
-    const updating = keys.some((k) => k.startsWith('vitrak-') && k !== CACHE);
-    await precache(await caches.open(CACHE), updating ? SHELL.concat(GAME) : SHELL);
+    const old = keys.filter((k) => k.startsWith('vitrak-') && k !== CACHE);
+    const cache = await caches.open(CACHE);
+    await precache(cache, old.length > 0 ? SHELL.concat(GAME) : SHELL);
+    // A pack the new build no longer has is no reason to keep the old build.
+    await Promise.all((await voicePacksIn(old)).map((pack) => precache(cache, [pack]).catch(() => {})));
     await self.skipWaiting();
   })());
 });
