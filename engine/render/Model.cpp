@@ -109,6 +109,7 @@ GameObject* Model::buildNode(const GltfModel& model, int index, Transform* paren
     const GltfNode& n = model.nodes[static_cast<std::size_t>(index)];
     GameObject* go = gameObject().world().createGameObject(nodeName(n, index), parent);
     go->setLayer(gameObject().layer());
+    go->setSavedWithScene(false);
     Transform& t = go->transform();
     if (!atOrigin) {
         t.setLocalPosition(n.position);
@@ -121,6 +122,7 @@ GameObject* Model::buildNode(const GltfModel& model, int index, Transform* paren
             // A mesh of several materials: the first on the node, each further one on a child of its own.
             GameObject* holder = p == 0 ? go : gameObject().world().createGameObject(go->name() + "_" + std::to_string(p), &t);
             holder->setLayer(go->layer());
+            holder->setSavedWithScene(false);
             addRenderer(*holder, model, n, static_cast<int>(p));
         }
     }
