@@ -136,6 +136,11 @@ void Languages::tableArrived(const std::string& code, bool ok) {
     Translation::useEnglish();
 }
 
+const std::string& Languages::latest() {
+    const std::string& pending = fetching().pending;
+    return pending.empty() ? Translation::language() : pending;
+}
+
 bool Languages::use(const std::string& code) {
     fetching().pending.clear();
     if (code == "en") {

@@ -48,6 +48,8 @@ public:
     // The fetched table is now in the content folder (ok), or could not be had; the language last asked for
     // is put in use.
     static void tableArrived(const std::string& code, bool ok);
+    // The language whose table is on its way, else the one in use: where the settings step on from.
+    static const std::string& latest();
 };
 
 } // namespace engine

@@ -233,6 +233,7 @@ TEST_F(TranslationTest, ATableFetchedLaterIsPutInUseWhenItArrives) {
     EXPECT_FALSE(engine::Languages::use("de"));
     EXPECT_EQ(asked, std::vector<std::string>{"de"});
     EXPECT_EQ(Translation::language(), "es") << "the language stays until the table is there";
+    EXPECT_EQ(engine::Languages::latest(), "de") << "the settings step on from the one asked for";
     write("de.po", "msgid \"EXIT\"\nmsgstr \"ENDE\"\n");
     engine::Languages::tableArrived("de", true);
     EXPECT_EQ(Translation::language(), "de");
