@@ -22,6 +22,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/loader/SceneManager.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/Languages.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "engine/platform/Trace.hpp"
 #include "engine/platform/UiScenarioCommands.hpp"
@@ -39,6 +40,8 @@
 #include "game/audio/AudioManager.hpp"
 #include "game/audio/VoiceRecordings.hpp"
 #include "game/ui/Subtitles.hpp"
+#include "game/audio/PlaceholderSounds.hpp"
+#include "game/flow/LanguageChoice.hpp"
 #include "game/ui/MenuScenarioCommands.hpp"
 
 #include <nlohmann/json.hpp>
@@ -72,6 +75,43 @@ EM_JS(char*, vitrakSceneParameter, (), {
     stringToUTF8(s, out, size);
     return out;
 });
+
+// navigator.languages (most preferred first), one per line (malloc'd).
+EM_JS(char*, vitrakBrowserLocales, (), {
+    const list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language].filter(Boolean);
+    const s = list.join('\n');
+    const size = lengthBytesUTF8(s) + 1;
+    const out = _malloc(size);
+    stringToUTF8(s, out, size);
+    return out;
+});
+
+std::vector<std::string> browserLocales() {
+    char* text = vitrakBrowserLocales();
+    std::vector<std::string> locales;
+    std::string all = text ? text : "";
+    std::free(text);
+    for (std::size_t start = 0; start <= all.size();) {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        if (end > start) locales.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return locales;
+}
+
+// Fetches a string table from lang/ beside the page into the content folder, then tells the engine.
+EM_JS(void, vitrakFetchTable, (const char* code), {
+    const name = UTF8ToString(code);
+    const done = (ok) => Module.ccall('vitrak_table_arrived', null, ['string', 'number'], [name, ok ? 1 : 0]);
+    fetch('lang/' + name + '.po')
+        .then((r) => (r.ok ? r.text() : Promise.reject(new Error(r.status))))
+        .then((text) => { FS.writeFile('/content/lang/' + name + '.po', text); done(true); }, () => done(false));
+});
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_table_arrived(const char* code, int ok) {
+    engine::Languages::tableArrived(code, ok != 0);
+}
 
 std::string sceneFromAddress() {
     char* text = vitrakSceneParameter();
@@ -409,6 +449,9 @@ int startGame() {
     engine::Prefs::setBackend(std::make_unique<web::BrowserPrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
+    engine::Languages::setTableFetcher([](const std::string& code) { vitrakFetchTable(code.c_str()); });
+    engine::Languages::setDeviceLocales(browserLocales());
+    LanguageChoice::apply();
 #if VITRAK_WEB_SCENARIOS
     engine::registerUiScenarioCommands();
     registerGameScenarioCommands();

@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Statics.hpp"
+#include "engine/data/Translation.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/World.hpp"
 #include "game/audio/VoiceLines.hpp"
@@ -36,6 +37,9 @@ void AudioManager::awake() {
     }
     instance = this;
     world().dontDestroyOnLoad(&gameObject());
+    // The lines are spoken in the language the texts are read in, from now on and after each change.
+    setVoiceLanguage(engine::Translation::language());
+    engine::Translation::changed().add(this, &AudioManager::SpeakLanguage);
     for (Sound& s : sounds) {
         engine::AudioSource* source = gameObject().addComponent<engine::AudioSource>();
         source->clip = s.clip;
@@ -48,6 +52,12 @@ void AudioManager::awake() {
         s.source = source;
     }
 }
+
+void AudioManager::onDestroy() {
+    if (instance == this) engine::Translation::changed().remove(this, &AudioManager::SpeakLanguage);
+}
+
+void AudioManager::SpeakLanguage(const std::string& code) { setVoiceLanguage(code); }
 
 void AudioManager::start() {
     if (instance != this) return; // a later instance, on its way out

@@ -32,6 +32,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     // Plays the named sound once unless it is already playing; with isStopPlay it stops it instead.
     void Play(const std::string& soundName, bool isStopPlay);
@@ -47,6 +48,7 @@ public:
     static void resetToLaunchDefaults();
 
 private:
+    void SpeakLanguage(const std::string& code);
     Sound* Find(const std::string& soundName);
     const Sound* Find(const std::string& soundName) const;
     void SetSourcesEnabled(bool enabled);

@@ -46,6 +46,9 @@ public:
     static void subtitlesOn(bool value);
     static float brightness();
     static void brightness(float value);
+    // The language the player chose in the settings ("es", "pt_BR"); empty: follow the device.
+    static std::string language();
+    static void language(const std::string& code);
     static float lookSpeed();
     static void lookSpeed(float value);
     // Hands and eyes: the gameplay controls mirrored for the left hand (off unless switched on), the
@@ -86,6 +89,7 @@ public:
     static constexpr const char* LeftHandedKey = "LeftHanded";
     static constexpr const char* LargeSubtitlesKey = "LargeSubtitles";
     static constexpr const char* VibrationKey = "Vibration";
+    static constexpr const char* LanguageKey = "Language";
     static constexpr const char* TaskNumberKey = "TaskNumber";
     static constexpr const char* SplashDelayKey = "SPLASHDELAY";
 

@@ -14,6 +14,7 @@
 #include "game/ui/MenuTypes.hpp"
 #include "game/ui/PausePopup.hpp"
 #include "game/ui/PictureBrightness.hpp"
+#include "game/ui/LanguageRow.hpp"
 #include "game/ui/SettingsPopup.hpp"
 #include "game/ui/Subtitles.hpp"
 
@@ -26,6 +27,7 @@ void registerHudTypes() {
         engine::TypeRegistry::add<PausePopup>("PausePopup");
         engine::TypeRegistry::add<SettingsPopup>("SettingsPopup");
         engine::TypeRegistry::add<AccessibilityPopup>("AccessibilityPopup");
+        engine::TypeRegistry::add<LanguageRow>("LanguageRow");
         engine::TypeRegistry::add<GameQuitPopup>("GameQuitPopup");
         engine::TypeRegistry::add<LoadingPopup>("LoadingPopup");
         engine::TypeRegistry::add<LevelCompletePopup>("LevelCompletePopup");

@@ -1,8 +1,8 @@
-# Writes name.gz and name.br next to every file of the site and of its voice packs, so the play script's
+# Writes name.gz and name.br next to every file of the site and of its voice packs and string tables, so the play script's
 # server sends each in the smallest encoding the browser takes. Brotli needs Debian's brotli; without it
 # only gzip is written. (A pack's recordings share their Vorbis setup headers, which brotli takes out: a
 # fifth less to fetch.)
-file(GLOB files ${SITE_DIR}/* ${SITE_DIR}/voices/*)
+file(GLOB files ${SITE_DIR}/* ${SITE_DIR}/voices/* ${SITE_DIR}/lang/*)
 list(FILTER files EXCLUDE REGEX "\\.(gz|br)$")
 foreach(f ${files})
   if(IS_DIRECTORY ${f})
