@@ -74,7 +74,7 @@ EM_JS(char*, vitrakSceneParameter, (), {
 
 // navigator.languages (most preferred first), one per line (malloc'd).
 EM_JS(char*, vitrakBrowserLocales, (), {
-    const list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+    const list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language].filter(Boolean);
     const s = list.join('\n');
     const size = lengthBytesUTF8(s) + 1;
     const out = _malloc(size);

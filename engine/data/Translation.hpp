@@ -18,7 +18,7 @@ namespace engine {
 
 // Marks an English literal the player will see; returns it unchanged (the lookup happens where it is shown).
 constexpr const char* playerText(const char* english) { return english; }
-// The same with a context, for an English text that means two things; give both to Translation::lookup.
+// The same with a context, for an English text that means two things (Text::setText takes it whole).
 struct ContextText {
     const char* context;
     const char* english;

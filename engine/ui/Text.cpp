@@ -20,9 +20,15 @@ void Text::reflect(TypeBuilder<Text>& t) {
 
 void Text::setText(std::string value, std::vector<std::string> args) {
     text = std::move(value);
+    context.clear();
     args_ = std::move(args);
     verbatim_ = false;
     shown_.valid = false;
+}
+
+void Text::setText(ContextText value, std::vector<std::string> args) {
+    setText(std::string(value.english), std::move(args));
+    context = value.context;
 }
 
 void Text::setVerbatim(std::string value) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/Translation.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/TextLayout.hpp"
 
@@ -27,8 +28,10 @@ public:
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 
-    // English text, looked up in the language in use when shown.
+    // English text, looked up in the language in use when shown; with no context (a text and its context
+    // come together: the overload below sets both).
     void setText(std::string value, std::vector<std::string> args = {});
+    void setText(ContextText value, std::vector<std::string> args = {});
     // Shown as given in every language: a text already translated (cut to fit, say) or made of no words.
     void setVerbatim(std::string value);
     // What the label shows: the translation of text with its arguments filled in.

@@ -169,11 +169,17 @@ TEST_F(TranslationTest, ATextShowsTheLanguageInUseAndFollowsAChange) {
     EXPECT_EQ(label.text, "GET {0}\nCOINS") << "the English text stays the key";
     EXPECT_NE(label.layout().glyphs.size(), englishGlyphs) << "the layout is of the translation";
 
+    label.setText(engine::playerText("lid", "OPEN"));
+    Translation::install("es", {{"OPEN", "ABIERTO"}, {catalogKey("lid", "OPEN"), "ABRE"}});
+    EXPECT_EQ(label.shown(), "ABRE");
+    label.setText("OPEN");
+    EXPECT_EQ(label.shown(), "ABIERTO") << "a text set without a context drops the one before";
+
     label.setVerbatim("CONSIGUE...");
     Translation::install("de", {{"CONSIGUE...", "wrong"}});
     EXPECT_EQ(label.shown(), "CONSIGUE...") << "a verbatim text is never looked up";
     Translation::useEnglish();
-    EXPECT_EQ(heard, (std::vector<std::string>{"es", "de", "en"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"es", "es", "de", "en"}));
     Translation::changed().removeTarget(&token);
 }
 
