@@ -96,6 +96,19 @@ std::vector<std::string> browserLocales() {
     return locales;
 }
 
+// Fetches a string table from lang/ beside the page into the content folder, then tells the engine.
+EM_JS(void, vitrakFetchTable, (const char* code), {
+    const name = UTF8ToString(code);
+    const done = (ok) => Module.ccall('vitrak_table_arrived', null, ['string', 'number'], [name, ok ? 1 : 0]);
+    fetch('lang/' + name + '.po')
+        .then((r) => (r.ok ? r.text() : Promise.reject(new Error(r.status))))
+        .then((text) => { FS.writeFile('/content/lang/' + name + '.po', text); done(true); }, () => done(false));
+});
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_table_arrived(const char* code, int ok) {
+    engine::Languages::tableArrived(code, ok != 0);
+}
+
 std::string sceneFromAddress() {
     char* text = vitrakSceneParameter();
     std::string scene = text ? text : "";
@@ -370,6 +383,7 @@ int startGame() {
     engine::Prefs::setBackend(std::make_unique<web::BrowserPrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
+    engine::Languages::setTableFetcher([](const std::string& code) { vitrakFetchTable(code.c_str()); });
     engine::Languages::setDeviceLocales(browserLocales());
     LanguageChoice::apply();
 #if VITRAK_WEB_SCENARIOS

@@ -16,6 +16,16 @@ namespace {
 
 const char* const ListFile = "lang/languages.json";
 
+struct Fetching {
+    Languages::TableFetcher fetcher;
+    std::string pending; // the language asked for whose table is on its way
+};
+
+Fetching& fetching() {
+    static Fetching f;
+    return f;
+}
+
 std::vector<LanguageInfo> readList() {
     std::vector<LanguageInfo> list;
     std::string text;
@@ -33,9 +43,11 @@ std::vector<LanguageInfo> readList() {
         Log::errorf(path, ": cannot be read");
     }
     // A language whose table this build lacks is left out: the settings never offer what reads in English.
-    std::erase_if(list, [](const LanguageInfo& l) {
-        return l.code != "en" && !std::ifstream(Content::path("lang/" + l.code + ".po")).good();
-    });
+    if (!fetching().fetcher) {
+        std::erase_if(list, [](const LanguageInfo& l) {
+            return l.code != "en" && !std::ifstream(Content::path("lang/" + l.code + ".po")).good();
+        });
+    }
     if (list.empty() || list.front().code != "en") list.insert(list.begin(), {"en", "English"});
     return list;
 }
@@ -110,7 +122,27 @@ std::vector<std::string> Languages::environmentLocales() {
     return {};
 }
 
+void Languages::setTableFetcher(TableFetcher fetcher) { fetching().fetcher = std::move(fetcher); }
+
+void Languages::tableArrived(const std::string& code, bool ok) {
+    Fetching& f = fetching();
+    if (code != f.pending) return; // the player has stepped on since
+    f.pending.clear();
+    if (ok) {
+        use(code);
+        return;
+    }
+    Log::errorf("the ", code, " table could not be fetched: English is used");
+    Translation::useEnglish();
+}
+
+const std::string& Languages::latest() {
+    const std::string& pending = fetching().pending;
+    return pending.empty() ? Translation::language() : pending;
+}
+
 bool Languages::use(const std::string& code) {
+    fetching().pending.clear();
     if (code == "en") {
         if (Translation::language() != "en") Translation::useEnglish();
         return true;
@@ -122,7 +154,13 @@ bool Languages::use(const std::string& code) {
     }
     const std::string path = Content::path("lang/" + code + ".po");
     std::string text;
-    if (!Content::readFile(path, text)) {
+    const bool read = Content::readFile(path, text);
+    if (!read && fetching().fetcher) {
+        fetching().pending = code;
+        fetching().fetcher(code);
+        return false;
+    }
+    if (!read) {
         Log::errorf(path, ": cannot be read: English is used");
         Translation::useEnglish();
         return false;

@@ -5,6 +5,7 @@
 // The front end tells the device's preferred locales once at start (navigator.languages on the web, LC_ALL /
 // LC_MESSAGES / LANG on the desktop); headless runs tell none, so they read English unless a scenario says
 // otherwise. Hearing a change of language: Translation::changed() gives the new code after each use().
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,19 @@ public:
 
     // Puts a language in use. An unknown code, or a table that cannot be read, logs an error and puts English
     // in use (nothing of a bad table is kept); returns whether the language asked for is the one in use.
+    // With a table fetcher, a table not in the content folder is asked for instead, and the language in use
+    // stays until tableArrived says how it went.
     static bool use(const std::string& code);
+
+    // Where tables not shipped in the content folder come from (the web's, served beside the page, so a first
+    // visit downloads one). With a fetcher the list is taken as it is: the build lists what it serves.
+    using TableFetcher = std::function<void(const std::string& code)>;
+    static void setTableFetcher(TableFetcher fetcher);
+    // The fetched table is now in the content folder (ok), or could not be had; the language last asked for
+    // is put in use.
+    static void tableArrived(const std::string& code, bool ok);
+    // The language whose table is on its way, else the one in use: where the settings step on from.
+    static const std::string& latest();
 };
 
 } // namespace engine

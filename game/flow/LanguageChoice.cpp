@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/data/Translation.hpp"
 #include "engine/platform/Languages.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 
@@ -24,7 +23,7 @@ void LanguageChoice::step(int step) {
     const int count = static_cast<int>(all.size());
     int at = 0;
     for (int i = 0; i < count; ++i)
-        if (all[static_cast<std::size_t>(i)].code == engine::Translation::language()) at = i;
+        if (all[static_cast<std::size_t>(i)].code == engine::Languages::latest()) at = i;
     const int next = ((at + step) % count + count) % count;
     choose(all[static_cast<std::size_t>(next)].code);
 }

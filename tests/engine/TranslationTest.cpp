@@ -220,6 +220,37 @@ TEST_F(TranslationTest, AnUnreadableLanguageFallsBackToEnglishWhole) {
     EXPECT_EQ(Translation::lookup("EXIT"), "EXIT");
 }
 
+TEST_F(TranslationTest, ATableFetchedLaterIsPutInUseWhenItArrives) {
+    useContent({"es"});
+    write("languages.json", R"({"languages": [{"code": "en", "name": "English"}, {"code": "es", "name": "Español"},
+                               {"code": "de", "name": "Deutsch"}, {"code": "fr", "name": "Français"}]})");
+    std::vector<std::string> asked;
+    engine::Languages::setTableFetcher([&asked](const std::string& code) { asked.push_back(code); });
+    engine::LogCapture log;
+    EXPECT_EQ(engine::Languages::all().size(), 4u) << "the list is the build's: its tables come later";
+
+    EXPECT_TRUE(engine::Languages::use("es")) << "a table at hand needs no fetch";
+    EXPECT_FALSE(engine::Languages::use("de"));
+    EXPECT_EQ(asked, std::vector<std::string>{"de"});
+    EXPECT_EQ(Translation::language(), "es") << "the language stays until the table is there";
+    EXPECT_EQ(engine::Languages::latest(), "de") << "the settings step on from the one asked for";
+    write("de.po", "msgid \"EXIT\"\nmsgstr \"ENDE\"\n");
+    engine::Languages::tableArrived("de", true);
+    EXPECT_EQ(Translation::language(), "de");
+    EXPECT_EQ(Translation::lookup("EXIT"), "ENDE");
+
+    EXPECT_FALSE(engine::Languages::use("fr"));
+    EXPECT_TRUE(engine::Languages::use("es")) << "the player stepped on before the French table came";
+    engine::Languages::tableArrived("fr", true);
+    EXPECT_EQ(Translation::language(), "es");
+
+    EXPECT_FALSE(engine::Languages::use("fr"));
+    engine::Languages::tableArrived("fr", false);
+    EXPECT_EQ(Translation::language(), "en");
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "fr table could not be fetched"));
+    engine::Languages::setTableFetcher(nullptr);
+}
+
 TEST_F(TranslationTest, OnlyLanguagesWithATableAreOffered) {
     useContent({"es", "de"});
     write("languages.json", R"({"languages": [{"code": "en", "name": "English"}, {"code": "es", "name": "Español"},

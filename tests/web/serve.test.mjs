@@ -74,6 +74,29 @@ describe('the play script\'s server', () => {
   });
 });
 
+describe('a browser set to another language', () => {
+  let server, browser;
+  before(async () => { server = await startServer(); browser = await launch(); });
+  after(async () => { if (browser) await browser.close(); if (server) server.child.kill(); });
+
+  test('fetches only its own string table, beside the page, and no other', async () => {
+    const tables = () => server.sent.filter((s) => s.path.startsWith('/lang/')).map((s) => `${s.path} ${s.status}`);
+    for (const [locale, wanted] of [['es-ES', ['/lang/es.po 200']], ['en-US', []]]) {
+      server.sent.length = 0;
+      const context = await browser.newContext({ locale, viewport: { width: 915, height: 412 } });
+      const page = await context.newPage();
+      const errors = [];
+      page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+      await page.goto(`${server.origin}/index.html`);
+      await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 30, null, { timeout: Patience });
+      await until(`the ${locale} page's table requests`, () => tables().length >= wanted.length);
+      assert.deepEqual(tables(), wanted, locale);
+      assert.deepEqual(errors.filter((e) => /table|lang\//.test(e)), [], locale);
+      await context.close();
+    }
+  });
+});
+
 describe('a first visit over the play script\'s server', () => {
   let server, browser;
   before(async () => { server = await startServer(); browser = await launch(); });

@@ -4,9 +4,11 @@ makes it readable (the same values, keys in the same order), the string tables w
 comments (the "#," flags stay: a fuzzy entry must still read as one), the translators' template left out
 (the game never reads it), everything else copied as it is.
 
-    pack_content.py SOURCE_DIR DEST_DIR
+    pack_content.py SOURCE_DIR DEST_DIR [TABLES_DIR]
 
-DEST_DIR ends up holding exactly SOURCE_DIR's files. The repository's files stay the readable ones; the
+With TABLES_DIR the string tables go there instead (the page fetches the one it reads, so a first visit
+downloads one language, not all), and the language list keeps only the languages with a table.
+DEST_DIR (and TABLES_DIR) end up holding exactly SOURCE_DIR's files. The repository's files stay the readable ones; the
 desktop build and the tests read those directly. Compact JSON is a fifth less of the first visit's content
 after brotli.
 """
@@ -24,16 +26,32 @@ def without_comments(text):
                    if not line.startswith("#") or line.startswith("#,"))
 
 
-def pack(source, dest):
-    wanted = set()
+def remove_others(folder, wanted):
+    for root, _dirs, files in os.walk(folder, topdown=False):
+        for name in files:
+            path = os.path.join(root, name)
+            if os.path.relpath(path, folder) not in wanted:
+                os.remove(path)
+        if root != folder and not os.listdir(root):
+            os.rmdir(root)
+
+
+def pack(source, dest, tables=None):
+    wanted, wanted_tables = set(), set()
+    table_codes = {os.path.splitext(n)[0] for n in os.listdir(os.path.join(source, "lang")) if n.endswith(".po")} \
+        if os.path.isdir(os.path.join(source, "lang")) else set()
     for root, _dirs, files in os.walk(source):
         for name in files:
             src = os.path.join(root, name)
             rel = os.path.relpath(src, source)
             if rel in LEFT_OUT:
                 continue
-            out = os.path.join(dest, rel)
-            wanted.add(rel)
+            if tables and name.endswith(".po"):
+                out = os.path.join(tables, name)
+                wanted_tables.add(name)
+            else:
+                out = os.path.join(dest, rel)
+                wanted.add(rel)
             os.makedirs(os.path.dirname(out), exist_ok=True)
             if name.endswith(".json"):
                 with open(src, encoding="utf-8") as f:
@@ -41,6 +59,8 @@ def pack(source, dest):
                         data = json.load(f)
                     except json.JSONDecodeError as e:
                         sys.exit(f"pack_content: {rel}: {e}")
+                if tables and rel == os.path.join("lang", "languages.json"):
+                    data["languages"] = [l for l in data["languages"] if l["code"] == "en" or l["code"] in table_codes]
                 text = json.dumps(data, ensure_ascii=False, separators=(",", ":"))
                 with open(out, "w", encoding="utf-8") as f:
                     f.write(text)
@@ -51,16 +71,12 @@ def pack(source, dest):
                     f.write(text)
             else:
                 shutil.copyfile(src, out)
-    for root, _dirs, files in os.walk(dest, topdown=False):
-        for name in files:
-            path = os.path.join(root, name)
-            if os.path.relpath(path, dest) not in wanted:
-                os.remove(path)
-        if root != dest and not os.listdir(root):
-            os.rmdir(root)
+    remove_others(dest, wanted)
+    if tables:
+        remove_others(tables, wanted_tables)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit("usage: pack_content.py SOURCE_DIR DEST_DIR")
-    pack(sys.argv[1], sys.argv[2])
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: pack_content.py SOURCE_DIR DEST_DIR [TABLES_DIR]")
+    pack(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else None)

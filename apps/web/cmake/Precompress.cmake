@@ -1,6 +1,6 @@
 # Writes name.gz and name.br next to every file of the site, so the play script's server sends each in the
 # smallest encoding the browser takes. Brotli needs Debian's brotli; without it only gzip is written.
-file(GLOB files ${SITE_DIR}/*)
+file(GLOB files ${SITE_DIR}/* ${SITE_DIR}/lang/*)
 list(FILTER files EXCLUDE REGEX "\\.(gz|br)$")
 foreach(f ${files})
   if(IS_DIRECTORY ${f})
