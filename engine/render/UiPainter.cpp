@@ -135,12 +135,12 @@ void UiPainter::paintText(const UiDrawItem& item, Text& text, UiDrawList& out) {
     FontAtlas* atlas = font(text.font);
     if (!atlas || text.text.empty()) return;
     float scale = item.screen.verticalScale();
-    int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
     if (scale <= 1e-4f) return;
+    const TextLayout& layout = text.layout();
+    int pixelSize = std::max(1, static_cast<int>(std::lround(layout.fontSize * scale)));
     // Upright text sits on whole pixels, which keeps small sizes sharp.
     bool upright = std::fabs(item.screen.axisX.y) < 1e-4f && std::fabs(item.screen.axisY.x) < 1e-4f;
     int fontIndex = out.fontIndex(atlas);
-    const TextLayout& layout = text.layout();
     for (const PositionedGlyph& pg : layout.glyphs) {
         const FontAtlas::Glyph* g = atlas->glyph(static_cast<uint32_t>(pg.codepoint), pixelSize);
         if (!g || g->x1 <= g->x0 || g->y1 <= g->y0) continue;

@@ -14,6 +14,8 @@ void Text::reflect(TypeBuilder<Text>& t) {
     t.field("alignment", &Text::alignment);
     t.field("horizontalOverflow", &Text::horizontalOverflow);
     t.field("verticalOverflow", &Text::verticalOverflow);
+    t.field("resizeTextForBestFit", &Text::resizeTextForBestFit);
+    t.field("resizeTextMinSize", &Text::resizeTextMinSize);
 }
 
 TextSettings Text::settings() const {
@@ -24,6 +26,7 @@ TextSettings Text::settings() const {
     s.alignment = alignment;
     s.horizontalOverflow = horizontalOverflow;
     s.verticalOverflow = verticalOverflow;
+    s.bestFitMinSize = resizeTextForBestFit ? static_cast<float>(resizeTextMinSize) : 0.0f;
     return s;
 }
 
@@ -33,12 +36,12 @@ const TextLayout& Text::layout() {
     const Key& k = cachedKey_;
     // Compared field by field so a hit costs no copy of the string.
     bool same = hasCache_ && k.text == text && k.font == s.font && k.fontSize == s.fontSize &&
-                k.lineSpacing == lineSpacing && k.alignment == alignment &&
+                k.lineSpacing == lineSpacing && k.bestFitMinSize == s.bestFitMinSize && k.alignment == alignment &&
                 k.horizontal == horizontalOverflow && k.vertical == verticalOverflow && k.rect == r;
     if (!same) {
         cached_ = layoutText(text, s, r);
         cachedKey_ =
-            Key{text, s.font, s.fontSize, lineSpacing, alignment, horizontalOverflow, verticalOverflow, r};
+            Key{text, s.font, s.fontSize, lineSpacing, s.bestFitMinSize, alignment, horizontalOverflow, verticalOverflow, r};
         hasCache_ = true;
     }
     return cached_;

@@ -1,5 +1,6 @@
 #pragma once
 // A text label: plain text in one font, size, colour and alignment, wrapped to the element's width.
+// With best fit on, a text too big for its element is set smaller, down to `resizeTextMinSize`.
 // The layout is computed when asked for and kept until something it depends on changes.
 #include <string>
 
@@ -22,6 +23,8 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
 
     void setText(std::string value) { text = std::move(value); }
     TextSettings settings() const;
@@ -34,7 +37,7 @@ private:
     struct Key {
         std::string text;
         const FontMetrics* font = nullptr;
-        float fontSize = 0, lineSpacing = 0;
+        float fontSize = 0, lineSpacing = 0, bestFitMinSize = 0;
         TextAnchor alignment{};
         HorizontalWrapMode horizontal{};
         VerticalWrapMode vertical{};
