@@ -115,7 +115,7 @@ void UiPainter::paintImage(const UiDrawItem& item, const Image* image, UiDrawLis
 
 void UiPainter::paintText(const UiDrawItem& item, Text& text, UiDrawList& out) {
     FontAtlas* atlas = font(text.font);
-    if (!atlas || text.text.empty()) return;
+    if (!atlas || text.shown().empty()) return;
     float scale = item.screen.verticalScale();
     if (scale <= 1e-4f) return;
     const TextLayout& layout = text.layout();

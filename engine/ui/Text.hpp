@@ -2,7 +2,10 @@
 // A text label: plain text in one font, size, colour and alignment, wrapped to the element's width.
 // With best fit on, a text too big for its element is set smaller, down to `resizeTextMinSize`.
 // The layout is computed when asked for and kept until something it depends on changes.
+// `text` is the English text as authored or set by code; what is shown is its translation in the language in
+// use (engine/data/Translation.hpp), with {0}, {1}... filled from the arguments given to setText.
 #include <string>
+#include <vector>
 
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/TextLayout.hpp"
@@ -17,6 +20,7 @@ public:
     Text() { setColor(Color(0.19607843f, 0.19607843f, 0.19607843f, 1.0f)); }
 
     std::string text;
+    std::string context; // the translation context, where the same English means two things
     std::string font; // a font asset name; empty or unknown: the interface font ("ui"), else the fixed-advance fallback
     int fontSize = 14;
     float lineSpacing = 1.0f;
@@ -26,7 +30,12 @@ public:
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10;
 
-    void setText(std::string value) { text = std::move(value); }
+    // English text, looked up in the language in use when shown.
+    void setText(std::string value, std::vector<std::string> args = {});
+    // Shown as given in every language: a text already translated (cut to fit, say) or made of no words.
+    void setVerbatim(std::string value);
+    // What the label shows: the translation of text with its arguments filled in.
+    const std::string& shown() const;
     TextSettings settings() const;
     // Laid out in the element's current rectangle.
     const TextLayout& layout();
@@ -53,6 +62,16 @@ private:
         float heightWidth = -1, preferredHeight = 0;
     };
     PreferredCache& preferredCache() const;
+
+    struct Shown {
+        std::string text, context;
+        unsigned generation = 0;
+        bool valid = false;
+        std::string value;
+    };
+    std::vector<std::string> args_;
+    bool verbatim_ = false;
+    mutable Shown shown_;
 
     Key cachedKey_;
     TextLayout cached_;

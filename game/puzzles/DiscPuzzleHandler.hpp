@@ -8,6 +8,7 @@
 // disc so that its rest orientation is the right one, and starts it turned away from it.
 #include "engine/core/Object.hpp"
 #include "engine/data/Reflection.hpp"
+#include "engine/data/Translation.hpp"
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Transform.hpp"
 
@@ -20,7 +21,7 @@ public:
     static constexpr int DiscStep = 2;
     static constexpr float RightTolerance = 0.1f;
     static constexpr float ViewOrthographicSize = 0.15f;
-    static constexpr const char* PinsText = "Rotate the pins to the correct position.";
+    static constexpr const char* PinsText = engine::playerText("Rotate the pins to the correct position.");
 
     engine::Ref<DiscPuzzleDoor> door;
     bool isPuzzleComplete = false;

@@ -7,6 +7,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/data/Reflection.hpp"
+#include "engine/data/Translation.hpp"
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Transform.hpp"
 #include "game/flow/PuzzleEvents.hpp"
@@ -16,8 +17,8 @@ class PuzzleHandler : public engine::Component, public PuzzleEntry {
 public:
     // From this step on the handler opens its dialer panel instead of a camera close-up.
     static constexpr int DialerStep = 3;
-    static constexpr const char* ShadowText = "Rotate the mirror to cast shadow on the wall.";
-    static constexpr const char* PinsText = "Rotate the pins to the correct position.";
+    static constexpr const char* ShadowText = engine::playerText("Rotate the mirror to cast shadow on the wall.");
+    static constexpr const char* PinsText = engine::playerText("Rotate the pins to the correct position.");
 
     engine::Ref<engine::Transform> CameraView;
     engine::Ref<engine::GameObject> CameraPrefab;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Statics.hpp"
+#include "engine/data/Translation.hpp"
 #include "game/flow/Gameplay.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/Utilities.hpp"
@@ -44,7 +45,8 @@ void LevelCompletePopup::start() {
     PayCompletionOnce();
     if (coinsRewardText) coinsRewardText->setText(rewardText(Utilities::coinsOnLevelComplete));
     if (rAdRewardText)
-        rAdRewardText->setText("GET " + std::to_string(RewardMultiplier * Utilities::coinsOnLevelComplete) + "\nCOINS");
+        rAdRewardText->setText(engine::playerText("GET {0}\nCOINS"),
+                               {std::to_string(RewardMultiplier * Utilities::coinsOnLevelComplete)});
     PopupActions::PlayCue(SoundClipName::LEVEL_COMPLETE);
     UpdateUI();
     invoke("ShowNextButton", Utilities::ShowNextButtonAfterDelay);

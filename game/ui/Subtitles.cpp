@@ -72,11 +72,12 @@ void Subtitles::FitToTwoLines() {
     // Still too long at the smallest legible size: keep what the first two lines hold.
     const engine::TextLayout& laid = label->layout();
     if (laid.lines.size() > static_cast<std::size_t>(MaxLines)) {
-        std::string kept = label->text.substr(0, laid.lines[MaxLines - 1].end);
+        // The layout is of the shown (translated) line, so the cut is made in it and kept as it is.
+        std::string kept = label->shown().substr(0, laid.lines[MaxLines - 1].end);
         // Make room for the ellipsis on the last line.
         const std::size_t space = kept.find_last_of(' ');
         if (space != std::string::npos && space > laid.lines[MaxLines - 1].begin) kept.resize(space);
-        label->setText(kept + "...");
+        label->setVerbatim(kept + "...");
     }
 }
 

@@ -66,7 +66,7 @@ TEST_F(ResultPopupTest, LevelCompletePaysAtOnceAndShowsTheOffer) {
     EXPECT_EQ(PreferenceHandler::coins(), 110);
     EXPECT_EQ(popup->coinsTxt->text, "110");
     EXPECT_EQ(popup->coinsRewardText->text, "+10");
-    EXPECT_EQ(popup->rAdRewardText->text, "GET 50\nCOINS");
+    EXPECT_EQ(popup->rAdRewardText->shown(), "GET 50\nCOINS");
     EXPECT_EQ(eventsStartingWith("LevelComplete:"), Events{"LevelComplete:Show"});
 }
 
@@ -114,7 +114,7 @@ TEST_F(ResultPopupTest, LevelCompletePaysItsOpeningCoinsOncePerCompletedRun) {
         EXPECT_EQ(PreferenceHandler::coins(), 110);
         EXPECT_EQ(again->coinsTxt->text, "110");
         EXPECT_EQ(again->coinsRewardText->text, "+10") << "the reward of the run is still shown";
-        EXPECT_EQ(again->rAdRewardText->text, "GET 50\nCOINS");
+        EXPECT_EQ(again->rAdRewardText->shown(), "GET 50\nCOINS");
     }
     // The next run, its scene loaded through loading (which takes this run's popups with the old scene),
     // pays again.
