@@ -76,8 +76,8 @@ std::string pseudoLocalised(const std::string& english) {
 const std::vector<Language>& languages() {
     static const std::vector<Language> all = [] {
         std::vector<Language> out;
-        out.push_back({"en", [](const std::string& english) { return english; }});
-        out.push_back({"pseudo", pseudoLocalised});
+        out.push_back({"en", {}, nullptr});
+        out.push_back({"pseudo", {}, pseudoLocalised});
         return out;
     }();
     return all;

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/Translation.hpp"
+
+// A language's table as read, or (the pseudo-language) a function of the English text.
 struct Language {
     std::string code;
-    std::function<std::string(const std::string& english)> translate; // English where it has no entry
+    engine::Catalog entries;
+    std::function<std::string(const std::string& english)> translate;
 };
 
 // The pseudo-language's version of a text: each word about 40% longer, its Latin letters accented and

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/Translation.hpp"
 #include "engine/loader/Resources.hpp"
 #include "engine/loader/SceneManager.hpp"
 #include "engine/render/FontAtlas.hpp"
@@ -92,27 +93,21 @@ std::vector<std::string> textsFrom(const json& source) {
     return out;
 }
 
-// What the game shows in an element at run time: the English text and the values filled into it.
+// What an element shows: an English text (its msgid, with the element's context) and the values the game
+// fills into its placeholders.
 struct Shown {
     std::string msgid;
-    std::string arg; // replaces {0} after translation
+    std::vector<std::string> args;
 };
 
 std::vector<Shown> shownFrom(const json& entry) {
     std::vector<Shown> out;
-    for (const json& t : entry.value("texts", json::array())) out.push_back({t.get<std::string>(), ""});
+    for (const json& t : entry.value("texts", json::array())) out.push_back({t.get<std::string>(), {}});
     for (const json& source : entry.value("from", json::array()))
-        for (std::string& t : textsFrom(source)) out.push_back({std::move(t), ""});
+        for (std::string& t : textsFrom(source)) out.push_back({std::move(t), {}});
     if (entry.contains("format"))
-        for (const json& a : entry["args"]) out.push_back({entry["format"].get<std::string>(), a.get<std::string>()});
+        for (const json& a : entry["args"]) out.push_back({entry["format"].get<std::string>(), {a.get<std::string>()}});
     return out;
-}
-
-std::string fill(std::string text, const std::string& arg) {
-    if (arg.empty()) return text;
-    for (size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + arg.size()))
-        text.replace(at, 3, arg);
-    return text;
 }
 
 std::string pathOf(const engine::GameObject& object) {
@@ -178,7 +173,7 @@ protected:
         std::map<std::string, Element> byPath;
         for (engine::Text* text : world.findObjectsOfType<engine::Text>(true)) {
             Element e{text, pathOf(text->gameObject()), {}, nullptr};
-            if (text->text.find_first_not_of(" \n") != std::string::npos) e.shown.push_back({text->text, ""});
+            if (text->text.find_first_not_of(" \n") != std::string::npos) e.shown.push_back({text->text, {}});
             byPath.emplace(e.path, e);
         }
         for (const json& entry : table()["shown"]) {
@@ -215,20 +210,35 @@ protected:
         for (engine::GameObject* o = &e.text->gameObject(); o; o = o->parentObject()) o->setActive(true);
     }
 
+    // The language's table; one made by a function holds the texts of this screen.
+    static void install(const Language& language, const std::vector<Element>& all, const std::set<std::string>& signs) {
+        if (!language.translate) {
+            engine::Translation::install(language.code, language.entries);
+            return;
+        }
+        engine::Catalog entries;
+        for (const Element& e : all)
+            for (const Shown& s : e.shown)
+                if (!signs.count(s.msgid))
+                    entries[engine::catalogKey(e.text->context, s.msgid)] = language.translate(s.msgid);
+        engine::Translation::install(language.code, std::move(entries));
+    }
+
     Subtitles* subtitlesShowing(engine::Text& text) {
         for (Subtitles* s : world.findObjectsOfType<Subtitles>(true))
             if (s->label.get() == &text) return s;
         return nullptr;
     }
 
-    // Sets the text as the game does and lists what does not fit.
-    std::vector<std::string> faults(Element& e, const std::string& shown) {
+    // Sets the text as the game does, in the language installed, and lists what does not fit.
+    std::vector<std::string> faults(Element& e, const Shown& what) {
         std::vector<std::string> out;
         engine::Text& text = *e.text;
-        if (Subtitles* strip = subtitlesShowing(text)) strip->Show(shown, 1.0f);
-        else text.setText(shown);
+        if (Subtitles* strip = subtitlesShowing(text)) strip->Show(what.msgid, 1.0f);
+        else text.setText(what.msgid, what.args);
         world.system<engine::UiSystem>().updateLayout();
-        if (text.text != shown) out.push_back("is cut short to " + inQuotes(text.text));
+        const std::string shown = engine::formatText(engine::Translation::lookup(text.context, what.msgid), what.args);
+        if (text.shown() != shown) out.push_back("is cut short to " + inQuotes(text.shown()));
         const engine::Rect rect = engine::RectTransform::of(text.gameObject())->rect();
         const engine::TextLayout& laid = text.layout();
         std::ostringstream size;
@@ -239,7 +249,7 @@ protected:
         else if (laid.size.y > rect.height + 0.5f) out.push_back("is taller than its box" + size.str());
         if (laid.wordBroken) out.push_back("cuts a word between letters" + size.str());
         std::set<char32_t> missing;
-        for (const engine::DecodedChar& c : engine::decodeUtf8(text.text))
+        for (const engine::DecodedChar& c : engine::decodeUtf8(text.shown()))
             if (c.codepoint != U'\n' && !font->hasGlyph(static_cast<uint32_t>(c.codepoint))) missing.insert(c.codepoint);
         for (char32_t c : missing) out.push_back("has no glyph for " + codepointName(c));
         if (e.entry && e.entry->contains("within")) {
@@ -290,21 +300,23 @@ TEST_P(TextFitTest, EveryTextFitsInEveryLanguage) {
     for (Element& e : all) reveal(e);
     const std::set<std::string> signs = table()["notText"].get<std::set<std::string>>();
     Report report;
-    for (auto [w, h] : Resolutions) {
-        world.setScreenSize(w, h);
-        for (Element& e : all)
-            for (const Language& language : languages())
+    for (const Language& language : languages()) {
+        install(language, all, signs);
+        for (auto [w, h] : Resolutions) {
+            world.setScreenSize(w, h);
+            for (Element& e : all)
                 for (const Shown& s : e.shown) {
                     if (signs.count(s.msgid) && language.code != "en") continue;
-                    const std::string shown = fill(language.translate(s.msgid), s.arg);
-                    for (const std::string& fault : faults(e, shown)) {
+                    for (const std::string& fault : faults(e, s)) {
                         std::ostringstream what;
                         what << language.code << " " << inQuotes(s.msgid) << " " << fault;
                         if (fault.rfind("has no glyph", 0) != 0) what << " at " << w << "x" << h;
                         report.add(what.str(), screen + ": " + e.path);
                     }
                 }
+        }
     }
+    engine::Translation::useEnglish();
     EXPECT_TRUE(report.empty()) << report.text();
 }
 
