@@ -17,6 +17,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/loader/SceneManager.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/Languages.hpp"
 #include "engine/render/Picture.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/ResolutionGovernor.hpp"
@@ -27,6 +28,7 @@
 #include "engine/storage/Prefs.hpp"
 #include "game/GameTypes.hpp"
 #include "game/audio/PlaceholderSounds.hpp"
+#include "game/flow/LanguageChoice.hpp"
 
 namespace {
 
@@ -181,6 +183,8 @@ int run(const Options& o) {
     if (engine::isAudioBackendAvailable(engine::AudioBackendKind::OpenAL))
         engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
+    engine::Languages::setDeviceLocales(engine::Languages::environmentLocales());
+    LanguageChoice::apply();
     useRecordedSounds(VITRAK_RECORDED_AUDIO_DIR);
     desktop::installUrlOpener();
     engine::Random::initState(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));

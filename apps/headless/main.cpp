@@ -29,6 +29,7 @@
 #include "engine/storage/Prefs.hpp"
 #include "game/GameTypes.hpp"
 #include "game/flow/GameSettings.hpp"
+#include "game/flow/LanguageChoice.hpp"
 
 namespace {
 
@@ -167,6 +168,8 @@ void launch(const Options& o, const WrapPrefs& wrap = nullptr) {
     setUpGame();
     std::unique_ptr<engine::PrefsBackend> prefs = std::make_unique<engine::FilePrefsBackend>(o.dataDir + "/prefs.json");
     engine::Prefs::setBackend(wrap ? wrap(std::move(prefs)) : std::move(prefs));
+    // No device locales here unless a scenario gives some: a run reads English, whatever the shell's LANG.
+    LanguageChoice::apply();
     engine::Random::initState(o.seed);
     for (const std::string& assignment : o.settings)
         if (!GameSettings::setFromText(assignment)) usageError("--set needs POINTER=VALUE, got \"" + assignment + "\"");

@@ -21,6 +21,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/loader/SceneManager.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/Languages.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "engine/platform/Trace.hpp"
 #include "engine/platform/UiScenarioCommands.hpp"
@@ -36,6 +37,7 @@
 #include "engine/ui/UiDriver.hpp"
 #include "game/GameTypes.hpp"
 #include "game/audio/PlaceholderSounds.hpp"
+#include "game/flow/LanguageChoice.hpp"
 #include "game/ui/MenuScenarioCommands.hpp"
 
 #include <nlohmann/json.hpp>
@@ -69,6 +71,30 @@ EM_JS(char*, vitrakSceneParameter, (), {
     stringToUTF8(s, out, size);
     return out;
 });
+
+// navigator.languages (most preferred first), one per line (malloc'd).
+EM_JS(char*, vitrakBrowserLocales, (), {
+    const list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+    const s = list.join('\n');
+    const size = lengthBytesUTF8(s) + 1;
+    const out = _malloc(size);
+    stringToUTF8(s, out, size);
+    return out;
+});
+
+std::vector<std::string> browserLocales() {
+    char* text = vitrakBrowserLocales();
+    std::vector<std::string> locales;
+    std::string all = text ? text : "";
+    std::free(text);
+    for (std::size_t start = 0; start <= all.size();) {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        if (end > start) locales.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return locales;
+}
 
 std::string sceneFromAddress() {
     char* text = vitrakSceneParameter();
@@ -344,6 +370,8 @@ int startGame() {
     engine::Prefs::setBackend(std::make_unique<web::BrowserPrefsBackend>());
     engine::setDefaultAudioBackend(engine::AudioBackendKind::OpenAL);
     setUpGame();
+    engine::Languages::setDeviceLocales(browserLocales());
+    LanguageChoice::apply();
 #if VITRAK_WEB_SCENARIOS
     engine::registerUiScenarioCommands();
     registerGameScenarioCommands();

@@ -28,6 +28,9 @@ std::string PreferenceHandler::tutorialKey() {
 bool PreferenceHandler::isTutorialCompleted() { return getFlag(tutorialKey().c_str(), false); }
 void PreferenceHandler::isTutorialCompleted(bool value) { setFlag(tutorialKey().c_str(), value); }
 
+std::string PreferenceHandler::language() { return Prefs::getString(LanguageKey); }
+void PreferenceHandler::language(const std::string& code) { Prefs::setString(LanguageKey, code); }
+
 bool PreferenceHandler::IsSoundOn() { return getFlag(SoundKey, true); }
 void PreferenceHandler::IsSoundOn(bool value) { setFlag(SoundKey, value); }
 

@@ -46,6 +46,9 @@ public:
     static void subtitlesOn(bool value);
     static float brightness();
     static void brightness(float value);
+    // The language the player chose in the settings ("es", "pt_BR"); empty: follow the device.
+    static std::string language();
+    static void language(const std::string& code);
     static float lookSpeed();
     static void lookSpeed(float value);
     static constexpr float MinLookSpeed = 0.25f;
@@ -74,6 +77,7 @@ public:
     static constexpr const char* SubtitlesKey = "Subtitles";
     static constexpr const char* BrightnessKey = "Brightness";
     static constexpr const char* LookSpeedKey = "LookSpeed";
+    static constexpr const char* LanguageKey = "Language";
     static constexpr const char* TaskNumberKey = "TaskNumber";
     static constexpr const char* SplashDelayKey = "SPLASHDELAY";
 

@@ -12,6 +12,7 @@
 #include "game/ui/MenuTypes.hpp"
 #include "game/ui/PausePopup.hpp"
 #include "game/ui/PictureBrightness.hpp"
+#include "game/ui/LanguageRow.hpp"
 #include "game/ui/SettingsPopup.hpp"
 #include "game/ui/Subtitles.hpp"
 
@@ -23,6 +24,7 @@ void registerHudTypes() {
         engine::TypeRegistry::add<HUD>("HUD");
         engine::TypeRegistry::add<PausePopup>("PausePopup");
         engine::TypeRegistry::add<SettingsPopup>("SettingsPopup");
+        engine::TypeRegistry::add<LanguageRow>("LanguageRow");
         engine::TypeRegistry::add<GameQuitPopup>("GameQuitPopup");
         engine::TypeRegistry::add<LoadingPopup>("LoadingPopup");
         engine::TypeRegistry::add<LevelCompletePopup>("LevelCompletePopup");
