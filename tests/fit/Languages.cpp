@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/platform/Languages.hpp"
+
 namespace {
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -76,8 +78,8 @@ std::string pseudoLocalised(const std::string& english) {
 const std::vector<Language>& languages() {
     static const std::vector<Language> all = [] {
         std::vector<Language> out;
-        out.push_back({"en", {}, nullptr});
-        out.push_back({"pseudo", {}, pseudoLocalised});
+        for (const engine::LanguageInfo& language : engine::Languages::all()) out.push_back({language.code, nullptr});
+        out.push_back({"pseudo", pseudoLocalised});
         return out;
     }();
     return all;

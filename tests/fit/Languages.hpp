@@ -1,16 +1,13 @@
 #pragma once
-// The languages the text fit test lays out: English as written, a pseudo-language made from it, and
-// every translation in content/lang/.
+// The languages the text fit test lays out: every language the game speaks (content/lang/languages.json,
+// each put in use as the game does) and a pseudo-language made from the English.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/data/Translation.hpp"
-
-// A language's table as read, or (the pseudo-language) a function of the English text.
+// A language the game speaks, or (the pseudo-language) a function of the English text.
 struct Language {
     std::string code;
-    engine::Catalog entries;
     std::function<std::string(const std::string& english)> translate;
 };
 

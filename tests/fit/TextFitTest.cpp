@@ -18,6 +18,7 @@
 #include "engine/data/Translation.hpp"
 #include "engine/loader/Resources.hpp"
 #include "engine/loader/SceneManager.hpp"
+#include "engine/platform/Languages.hpp"
 #include "engine/render/FontAtlas.hpp"
 #include "engine/scene/Content.hpp"
 #include "engine/storage/Prefs.hpp"
@@ -210,10 +211,10 @@ protected:
         for (engine::GameObject* o = &e.text->gameObject(); o; o = o->parentObject()) o->setActive(true);
     }
 
-    // The language's table; one made by a function holds the texts of this screen.
+    // Puts the language in use; the pseudo-language's table holds the texts of this screen.
     static void install(const Language& language, const std::vector<Element>& all, const std::set<std::string>& signs) {
         if (!language.translate) {
-            engine::Translation::install(language.code, language.entries);
+            EXPECT_TRUE(engine::Languages::use(language.code)) << language.code;
             return;
         }
         engine::Catalog entries;
@@ -316,7 +317,7 @@ TEST_P(TextFitTest, EveryTextFitsInEveryLanguage) {
                 }
         }
     }
-    engine::Translation::useEnglish();
+    engine::Languages::use("en");
     EXPECT_TRUE(report.empty()) << report.text();
 }
 
