@@ -1,8 +1,10 @@
 #include "Languages.hpp"
 
 #include <cmath>
+#include <fstream>
 
 #include "engine/platform/Languages.hpp"
+#include "engine/scene/Content.hpp"
 
 namespace {
 
@@ -78,7 +80,10 @@ std::string pseudoLocalised(const std::string& english) {
 const std::vector<Language>& languages() {
     static const std::vector<Language> all = [] {
         std::vector<Language> out;
-        for (const engine::LanguageInfo& language : engine::Languages::all()) out.push_back({language.code, nullptr});
+        // A language whose table is not there yet is the table check's to report.
+        for (const engine::LanguageInfo& language : engine::Languages::all())
+            if (language.code == "en" || std::ifstream(engine::Content::path("lang/" + language.code + ".po")))
+                out.push_back({language.code, nullptr});
         out.push_back({"pseudo", pseudoLocalised});
         return out;
     }();

@@ -73,9 +73,11 @@ std::vector<std::string> splitPointer(const std::string& pointer) {
 
 // Components of `type` anywhere in a scene file's object tree.
 void componentsOf(const json& object, const std::string& type, std::vector<const json*>& out) {
-    for (const json& c : object.value("components", json::array()))
-        if (c.value("type", "") == type && c.contains("fields")) out.push_back(&c["fields"]);
-    for (const json& child : object.value("children", json::array())) componentsOf(child, type, out);
+    if (auto components = object.find("components"); components != object.end())
+        for (const json& c : *components)
+            if (c.value("type", "") == type && c.contains("fields")) out.push_back(&c["fields"]);
+    if (auto children = object.find("children"); children != object.end())
+        for (const json& child : *children) componentsOf(child, type, out);
 }
 
 std::vector<std::string> textsFrom(const json& source) {
@@ -84,8 +86,7 @@ std::vector<std::string> textsFrom(const json& source) {
     std::vector<std::string> out;
     if (source.contains("component")) {
         std::vector<const json*> found;
-        for (const json& root : file.value("objects", json::array()))
-            componentsOf(root, source["component"].get<std::string>(), found);
+        for (const json& root : file.at("objects")) componentsOf(root, source["component"].get<std::string>(), found);
         for (const json* fields : found) collect(*fields, steps, 0, out);
     } else {
         collect(file, steps, 0, out);
@@ -164,7 +165,12 @@ protected:
         } else {
             auto prefab = engine::Resources::load(screen);
             ASSERT_TRUE(prefab) << screen;
-            ASSERT_TRUE(engine::Resources::instantiate(*prefab, world)) << screen;
+            engine::GameObject* root = engine::Resources::instantiate(*prefab, world);
+            ASSERT_TRUE(root) << screen;
+            // Named as in its file, so the table names its elements as the file does.
+            const std::string name = root->name(), copy = "(Clone)";
+            if (name.size() > copy.size() && name.compare(name.size() - copy.size(), copy.size(), copy) == 0)
+                root->setName(name.substr(0, name.size() - copy.size()));
         }
         frames(1);
     }
