@@ -6,6 +6,7 @@
 // interface font as the web build ships it has no glyph for one of its letters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/PoFile.hpp"
 #include "engine/data/Translation.hpp"
 #include "engine/loader/Resources.hpp"
 #include "engine/loader/SceneManager.hpp"
@@ -328,6 +330,47 @@ TEST_P(TextFitTest, EveryTextFitsInEveryLanguage) {
 }
 
 std::vector<std::string> screens() { return table()["screens"].get<std::vector<std::string>>(); }
+
+// The texts written into a scene or prefab file's Text components, as catalogue keys.
+void writtenTexts(const json& object, std::set<std::string>& out) {
+    if (auto components = object.find("components"); components != object.end())
+        for (const json& c : *components)
+            if (c.value("type", "") == "Text" && c.contains("fields"))
+                out.insert(engine::catalogKey(c["fields"].value("context", ""), c["fields"].value("text", "")));
+    if (auto children = object.find("children"); children != object.end())
+        for (const json& child : *children) writtenTexts(child, out);
+}
+
+std::string screenFile(const std::string& screen) {
+    return engine::Content::path(screen.rfind("Scenes/", 0) == 0 ? screen + ".json" : "resources/" + screen + ".json");
+}
+
+// A text a table translates but no element of the fit test shows would go unmeasured.
+TEST(TextFitTable, EveryTranslatedTextIsShownInAnElementTheTestLaysOut) {
+    std::set<std::string> measured;
+    for (const std::string& screen : screens()) {
+        const json file = readJson(screenFile(screen));
+        for (const json& root : file.at("objects")) writtenTexts(root, measured);
+    }
+    for (const json& entry : table()["shown"])
+        for (const Shown& s : shownFrom(entry)) measured.insert(engine::catalogKey("", s.msgid));
+    size_t tables = 0;
+    for (const engine::LanguageInfo& language : engine::Languages::all()) {
+        std::ifstream in(engine::Content::path("lang/" + language.code + ".po"));
+        if (!in) continue;
+        ++tables;
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const auto& [key, translation] : engine::parsePo(text.str(), language.code + ".po")) {
+            std::string shown = key;
+            std::replace(shown.begin(), shown.end(), '\x04', '|');
+            EXPECT_TRUE(measured.count(key)) << inQuotes(shown) << " (" << language.code
+                                              << ".po) is in no screen of tests/fit/shown_at_run_time.json and in "
+                                                 "no element it lists";
+        }
+    }
+    EXPECT_GT(tables, 0u) << "no language table in content/lang";
+}
 
 INSTANTIATE_TEST_SUITE_P(Screens, TextFitTest, ::testing::ValuesIn(screens()), [](const auto& param) {
     std::string n = param.param;
