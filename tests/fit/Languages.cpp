@@ -21,8 +21,8 @@ const char* accented(char c) {
     case 'y': return "ý";
     case 'c': return "ç";
     case 'n': return "ñ";
-    case 's': return "š";
-    case 'z': return "ž";
+    case 's': return "ś";
+    case 'z': return "ź";
     case 'A': return "Å";
     case 'E': return "É";
     case 'I': return "Ï";
@@ -31,8 +31,8 @@ const char* accented(char c) {
     case 'Y': return "Ý";
     case 'C': return "Ç";
     case 'N': return "Ñ";
-    case 'S': return "Š";
-    case 'Z': return "Ž";
+    case 'S': return "Ś";
+    case 'Z': return "Ź";
     default: return nullptr;
     }
 }
