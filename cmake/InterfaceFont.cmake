@@ -1,21 +1,29 @@
-# The interface font as the web build ships it: Debian's DejaVu Sans cut down to the code points below
-# when fonttools is there (a tenth of the download), whole otherwise. Its hinting goes too (half of what is
-# left): the engine rasterises glyphs itself and never runs a font's hinting instructions. The text fit
-# test measures with the same file, so a letter the cut leaves out is a missing glyph there.
+# The interface font as the web build ships it: Debian's DejaVu Sans cut down, when fonttools is there, to
+# Latin-1 text, the signs the screens draw (the level stars and tick) and every character of the string
+# tables (tools/lang/glyphs.py collects them; the build fails if the cut font still lacks one), whole
+# otherwise. Its hinting goes too (half of what is left): the engine rasterises glyphs itself and never runs
+# a font's hinting instructions. The text fit test measures with the same file, so a letter the cut leaves
+# out is a missing glyph there.
 set(VITRAK_FONT_SOURCE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
-# Latin-1 with the letters of Latin Extended-A that Polish, Turkish and French use, Russian's Cyrillic, and the
-# level stars and tick. A language with other letters adds them here (the text fit test names the missing).
-set(VITRAK_FONT_UNICODES "U+0020-007E,U+00A0-00FF,U+0104-0107,U+0118-0119,U+011E-011F,U+0130-0131,U+0141-0144,U+0152-0153,U+015A-015B,U+015E-015F,U+0178-017C,U+0401,U+0410-044F,U+0451,U+2013-2014,U+2018-201F,U+2026,U+20AC,U+2605,U+2713,U+FFFD")
+set(VITRAK_FONT_UNICODES "U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201F,U+2026,U+20AC,U+2605,U+2713,U+FFFD")
+file(GLOB VITRAK_STRING_TABLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/lang/*)
 find_program(VITRAK_PYFTSUBSET pyftsubset)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # Adds the rule that makes `output` (a path of the build tree).
 function(vitrak_interface_font output)
   get_filename_component(dir ${output} DIRECTORY)
+  get_filename_component(name ${output} NAME_WE)
+  # Beside the caller's build files, not in the font's folder (the web build ships that folder whole).
+  set(characters ${CMAKE_CURRENT_BINARY_DIR}/${name}-characters.txt)
+  set(glyphs ${PROJECT_SOURCE_DIR}/tools/lang/glyphs.py)
   if(VITRAK_PYFTSUBSET)
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-      COMMAND ${VITRAK_PYFTSUBSET} ${VITRAK_FONT_SOURCE} "--unicodes=${VITRAK_FONT_UNICODES}" --no-hinting --output-file=${output}
-      DEPENDS ${VITRAK_FONT_SOURCE} VERBATIM)
+      COMMAND ${Python3_EXECUTABLE} ${glyphs} --root ${PROJECT_SOURCE_DIR} --text-file ${characters}
+      COMMAND ${VITRAK_PYFTSUBSET} ${VITRAK_FONT_SOURCE} "--unicodes=${VITRAK_FONT_UNICODES}" --text-file=${characters} --no-hinting --output-file=${output}
+      COMMAND ${Python3_EXECUTABLE} ${glyphs} --root ${PROJECT_SOURCE_DIR} --check ${output}
+      DEPENDS ${VITRAK_FONT_SOURCE} ${VITRAK_STRING_TABLES} ${glyphs} VERBATIM)
   else()
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E copy ${VITRAK_FONT_SOURCE} ${output} DEPENDS ${VITRAK_FONT_SOURCE} VERBATIM)

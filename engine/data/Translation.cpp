@@ -17,10 +17,11 @@ State& state() {
     return s;
 }
 
-// A fresh World reads English until a front end installs the device's language again; the handlers of
-// changed() belong to the objects that added them and stay.
+// A launch reads English until the front end puts the device's or the saved language in use, and has no
+// listeners until its objects and services add themselves again (a killed World's never removed theirs).
 const StaticReset translationReset("engine.Translation", [] {
     State& s = state();
+    s.changed.clear();
     if (s.language == "en" && s.entries.empty()) return;
     s.language = "en";
     s.entries.clear();

@@ -43,7 +43,8 @@ public:
     static const std::string& lookup(const std::string& context, const std::string& english);
     // Counts the installs, so a cached translation can tell that it is stale.
     static unsigned generation();
-    // Raised after each install with the new language code.
+    // Raised after each install with the new language code. A process-wide reset (Statics) drops the
+    // listeners with the table, as a relaunch does.
     static Event<const std::string&>& changed();
 };
 

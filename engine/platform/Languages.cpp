@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.hpp"
@@ -31,6 +32,10 @@ std::vector<LanguageInfo> readList() {
     } else {
         Log::errorf(path, ": cannot be read");
     }
+    // A language whose table this build lacks is left out: the settings never offer what reads in English.
+    std::erase_if(list, [](const LanguageInfo& l) {
+        return l.code != "en" && !std::ifstream(Content::path("lang/" + l.code + ".po")).good();
+    });
     if (list.empty() || list.front().code != "en") list.insert(list.begin(), {"en", "English"});
     return list;
 }

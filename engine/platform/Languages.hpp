@@ -18,7 +18,7 @@ struct LanguageInfo {
 
 class Languages {
 public:
-    // Every language, English first, in the order the settings step through them.
+    // Every language whose table is there, English first, in the order the settings step through them.
     static const std::vector<LanguageInfo>& all();
     static const LanguageInfo* find(std::string_view code);
 

@@ -145,7 +145,18 @@ ScenarioRunner::Args ScenarioRunner::tokenize(const std::string& line, const std
     return out;
 }
 
-std::vector<ScenarioRunner::Line> ScenarioRunner::parse(const std::string& text, const std::string& name) const {
+namespace {
+std::string readScenarioFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScenarioError(path + ": cannot read the scenario file");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+std::vector<ScenarioRunner::Line> ScenarioRunner::parse(const std::string& text, const std::string& name,
+                                                        int depth) const {
     std::vector<Line> lines;
     std::istringstream in(text);
     std::string raw;
@@ -159,6 +170,17 @@ std::vector<ScenarioRunner::Line> ScenarioRunner::parse(const std::string& text,
         Args words = tokenize(raw, where);
         if (words.empty()) continue;
         Line line{where, words.front(), Args(words.begin() + 1, words.end())};
+        if (line.command == "include") {
+            if (line.args.size() != 1) throw ScenarioError(where + ": usage: include FILE");
+            if (depth >= 8) throw ScenarioError(where + ": includes nest deeper than 8 (does a script include itself?)");
+            const std::size_t slash = name.find_last_of('/');
+            const std::string path = line.args[0].front() == '/' || slash == std::string::npos
+                                         ? line.args[0]
+                                         : name.substr(0, slash + 1) + line.args[0];
+            std::vector<Line> included = parse(readScenarioFile(path), path, depth + 1);
+            lines.insert(lines.end(), std::make_move_iterator(included.begin()), std::make_move_iterator(included.end()));
+            continue;
+        }
         if (line.command == "expect") {
             if (line.args.empty()) throw ScenarioError(where + ": expect what?");
             auto it = expectations().find(line.args.front());
@@ -177,13 +199,7 @@ std::vector<ScenarioRunner::Line> ScenarioRunner::parse(const std::string& text,
     return lines;
 }
 
-void ScenarioRunner::runFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ScenarioError(path + ": cannot read the scenario file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    runText(text.str(), path);
-}
+void ScenarioRunner::runFile(const std::string& path) { runText(readScenarioFile(path), path); }
 
 void ScenarioRunner::runText(const std::string& text, const std::string& name) {
     std::vector<Line> lines = parse(text, name);

@@ -91,7 +91,8 @@ private:
         std::string command;
         Args args;
     };
-    std::vector<Line> parse(const std::string& text, const std::string& name) const;
+    // `include FILE` lines (FILE beside the including script) are replaced by that script's lines.
+    std::vector<Line> parse(const std::string& text, const std::string& name, int depth = 0) const;
     static std::map<std::string, CommandInfo>& commands();
     static std::map<std::string, CommandInfo>& expectations();
     static void registerBuiltins();

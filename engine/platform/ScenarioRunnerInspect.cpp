@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/data/Reflection.hpp"
+#include "engine/data/Translation.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/ui/Selectable.hpp"
@@ -200,6 +201,25 @@ void expectText(ScenarioRunner& r, const Args& a) {
     if (text.text != a[1]) r.fail("\"" + a[0] + "\" shows \"" + text.text + "\", expected \"" + a[1] + "\"");
 }
 
+void expectShown(ScenarioRunner& r, const Args& a) {
+    Text& text = textOf(r, r.object(a[0]));
+    if (text.shown() != a[1]) r.fail("\"" + a[0] + "\" draws \"" + text.shown() + "\", expected \"" + a[1] + "\"");
+}
+
+void expectTranslated(ScenarioRunner& r, const Args& a) {
+    Text& text = textOf(r, r.object(a[0]));
+    const std::string& entry = Translation::lookup(text.context, text.text);
+    if (entry == text.text)
+        r.fail("\"" + a[0] + "\" reads in English: the " + Translation::language() + " table has no \"" + text.text + "\"");
+    // A text with placeholders draws its translation filled in; any other draws the entry itself.
+    if (text.text.find('{') == std::string::npos && text.shown() != entry)
+        r.fail("\"" + a[0] + "\" draws \"" + text.shown() + "\", not its translation \"" + entry + "\"");
+}
+
+void expectLanguage(ScenarioRunner& r, const Args& a) {
+    if (Translation::language() != a[0]) r.fail("the game reads in \"" + Translation::language() + "\"");
+}
+
 void expectInteractable(ScenarioRunner& r, const Args& a) {
     bool wanted = r.flag(a[1]);
     GameObject& object = r.object(a[0]);
@@ -220,7 +240,11 @@ void ScenarioRunner::registerInspectionBuiltins() {
                  "text:WORDS, object:NAME, or text)",
                  2, 3, callMethod};
     e["field"] = {"OBJECT Component.field VALUE — a reflected field's value (JSON, or text)", 3, 3, expectField};
-    e["text"] = {"NAME VALUE — the string a text element shows", 2, 2, expectText};
+    e["text"] = {"NAME VALUE — a text element's English text (its key, the same in every language)", 2, 2, expectText};
+    e["shown"] = {"NAME VALUE — the string a text element draws, in the language in use", 2, 2, expectShown};
+    e["translated"] = {"NAME — the text element draws its translation in the language in use, not English", 1, 1,
+                       expectTranslated};
+    e["language"] = {"CODE — the language the game reads in (en, es, pt_BR...)", 1, 1, expectLanguage};
     e["interactable"] = {"NAME true|false — whether the control takes taps (its flag and the canvas groups above)",
                          2, 2, expectInteractable};
 }

@@ -8,9 +8,11 @@
 
 #include "engine/core/Statics.hpp"
 #include "engine/loader/SceneManager.hpp"
+#include "engine/platform/Languages.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "game/flow/GameSettings.hpp"
 #include "game/flow/GameStateManager.hpp"
+#include "game/flow/LanguageChoice.hpp"
 #include "game/flow/PreferenceHandler.hpp"
 #include "game/flow/Utilities.hpp"
 #include "sdk/analytics/AnalyticsLog.hpp"
@@ -206,6 +208,13 @@ void registerCommands() {
                                {"PATH [SECONDS] — runs frames until that scene is active (an asynchronous load has "
                                 "finished); fails after SECONDS of frames (default 10)",
                                 1, 2, awaitScene});
+    ScenarioRunner::addCommand("device-locale",
+                               {"LOCALE... — the device's preferred locales (es-ES, pt_BR.UTF-8), most preferred first, "
+                                "as a phone set to them reports; the game follows them unless a language was chosen",
+                                1, -1, [](ScenarioRunner&, const Args& a) {
+                                    engine::Languages::setDeviceLocales(a);
+                                    LanguageChoice::apply();
+                                }});
     ScenarioRunner::addCommand("remote-config",
                                {"KEY VALUE — the analytics service's remote value (an update once it has started)", 2, 2,
                                 remoteConfig});

@@ -28,7 +28,33 @@ using engine::Translation;
 class TranslationTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::Statics::resetAll(); }
-    void TearDown() override { engine::Statics::resetAll(); }
+    void TearDown() override {
+        if (!root_.empty()) {
+            engine::Content::setRoot(before_);
+            std::filesystem::remove_all(root_);
+        }
+        engine::Languages::setDeviceLocales({});
+        engine::Statics::resetAll();
+    }
+
+    // A content folder holding only lang/: the list names every code given, and each gets a table.
+    void useContent(const std::vector<std::string>& codes) {
+        root_ = std::filesystem::temp_directory_path() / "vitrak-translation-test";
+        std::filesystem::create_directories(root_ / "lang");
+        std::string list = R"({"languages": [{"code": "en", "name": "English"})";
+        for (const std::string& code : codes) {
+            list += R"(, {"code": ")" + code + R"(", "name": ")" + code + R"("})";
+            write(code + ".po", "msgid \"EXIT\"\nmsgstr \"EXIT-" + code + "\"\n");
+        }
+        write("languages.json", list + "]}");
+        before_ = engine::Content::root();
+        engine::Content::setRoot(root_.string());
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(root_ / "lang" / name) << text; }
+
+private:
+    std::filesystem::path root_;
+    std::string before_;
 };
 
 TEST_F(TranslationTest, ReadsEntriesAsTranslatorsToolsWriteThem) {
@@ -161,6 +187,7 @@ TEST_F(TranslationTest, TheDeviceLocaleChoosesALanguageTheGameHas) {
         {"de_DE@euro", "de"}, {"ES", "es"},          {"tr_TR.utf8", "tr"}, {"ja-JP", ""},
         {"C", ""},           {"POSIX", ""},          {"", ""},             {"en-GB", "en"},
     };
+    useContent({"es", "pt_BR", "fr", "de", "tr"});
     for (const Case& c : cases) EXPECT_EQ(engine::Languages::forLocale(c.locale), c.language) << c.locale;
 
     engine::Languages::setDeviceLocales({"ja-JP", "fr-CA", "de"});
@@ -171,31 +198,31 @@ TEST_F(TranslationTest, TheDeviceLocaleChoosesALanguageTheGameHas) {
 }
 
 TEST_F(TranslationTest, AnUnreadableLanguageFallsBackToEnglishWhole) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "vitrak-translation-test";
-    std::filesystem::create_directories(root / "lang");
-    auto write = [&](const char* name, const std::string& text) { std::ofstream(root / "lang" / name) << text; };
-    write("languages.json", R"({"languages": [{"code": "en", "name": "English"}, {"code": "es", "name": "Español"},
-                                {"code": "xx", "name": "Xx"}, {"code": "gone", "name": "Gone"}]})");
-    write("es.po", "msgid \"EXIT\"\nmsgstr \"SALIR\"\n");
+    useContent({"es", "xx"});
     // A good first entry, then a fault: nothing of the file may be kept.
     write("xx.po", "msgid \"EXIT\"\nmsgstr \"XIT\"\n\nmsgid \"STAY\"\nmsgstr \"bad\n");
-    const std::string before = engine::Content::root();
-    engine::Content::setRoot(root.string());
     engine::LogCapture log;
 
     EXPECT_TRUE(engine::Languages::use("es"));
-    EXPECT_EQ(Translation::lookup("EXIT"), "SALIR");
+    EXPECT_EQ(Translation::lookup("EXIT"), "EXIT-es");
     EXPECT_FALSE(engine::Languages::use("xx"));
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "xx.po: line 5"));
-    for (const char* code : {"gone", "zz"}) {
-        EXPECT_TRUE(engine::Languages::use("es"));
-        EXPECT_FALSE(engine::Languages::use(code)) << code;
-    }
     EXPECT_EQ(Translation::language(), "en");
     EXPECT_EQ(Translation::lookup("EXIT"), "EXIT");
+    EXPECT_TRUE(engine::Languages::use("es"));
+    EXPECT_FALSE(engine::Languages::use("zz")) << "a code the list does not name";
+    EXPECT_EQ(Translation::lookup("EXIT"), "EXIT");
+}
 
-    engine::Content::setRoot(before);
-    std::filesystem::remove_all(root);
+TEST_F(TranslationTest, OnlyLanguagesWithATableAreOffered) {
+    useContent({"es", "de"});
+    write("languages.json", R"({"languages": [{"code": "en", "name": "English"}, {"code": "es", "name": "Español"},
+                               {"code": "fr", "name": "Français"}, {"code": "de", "name": "Deutsch"}]})");
+    engine::Content::setRoot(engine::Content::root()); // a new generation: the list is read again
+    std::vector<std::string> offered;
+    for (const engine::LanguageInfo& l : engine::Languages::all()) offered.push_back(l.code + "=" + l.name);
+    EXPECT_EQ(offered, (std::vector<std::string>{"en=English", "es=Español", "de=Deutsch"}));
+    EXPECT_EQ(engine::Languages::forLocale("fr-FR"), "") << "no table, so no French";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The content folder as the web build ships it: every JSON file rewritten without the whitespace that
-makes it readable (the same values, keys in the same order), everything else copied as it is.
+makes it readable (the same values, keys in the same order), the string tables without their translators'
+comments (the "#," flags stay: a fuzzy entry must still read as one), the translators' template left out
+(the game never reads it), everything else copied as it is.
 
     pack_content.py SOURCE_DIR DEST_DIR
 
@@ -14,12 +16,22 @@ import shutil
 import sys
 
 
+LEFT_OUT = {os.path.join("lang", "vitrak.pot")}
+
+
+def without_comments(text):
+    return "".join(line for line in text.splitlines(keepends=True)
+                   if not line.startswith("#") or line.startswith("#,"))
+
+
 def pack(source, dest):
     wanted = set()
     for root, _dirs, files in os.walk(source):
         for name in files:
             src = os.path.join(root, name)
             rel = os.path.relpath(src, source)
+            if rel in LEFT_OUT:
+                continue
             out = os.path.join(dest, rel)
             wanted.add(rel)
             os.makedirs(os.path.dirname(out), exist_ok=True)
@@ -30,6 +42,11 @@ def pack(source, dest):
                     except json.JSONDecodeError as e:
                         sys.exit(f"pack_content: {rel}: {e}")
                 text = json.dumps(data, ensure_ascii=False, separators=(",", ":"))
+                with open(out, "w", encoding="utf-8") as f:
+                    f.write(text)
+            elif name.endswith(".po"):
+                with open(src, encoding="utf-8") as f:
+                    text = without_comments(f.read())
                 with open(out, "w", encoding="utf-8") as f:
                     f.write(text)
             else:
