@@ -90,6 +90,10 @@ float FontAtlas::advanceAt(uint32_t codepoint, float pixelSize) const {
     return static_cast<float>(advance) * scaleFor(pixelSize);
 }
 
+bool FontAtlas::hasGlyph(uint32_t codepoint) const {
+    return info_ && stbtt_FindGlyphIndex(&info_->font, static_cast<int>(codepoint)) != 0;
+}
+
 bool FontAtlas::place(int w, int h, int& x, int& y) {
     if (w + 1 > width_ || h + 1 > height_) return false;
     if (shelfX_ + w + 1 > width_) {
@@ -164,6 +168,31 @@ float FontAtlas::lineHeight(int pixelSize) const {
     int a = 0, d = 0, g = 0;
     stbtt_GetFontVMetrics(&info_->font, &a, &d, &g);
     return static_cast<float>(a - d + g) * scaleFor(static_cast<float>(pixelSize));
+}
+
+namespace {
+
+class TrueTypeMetrics : public FontMetrics {
+public:
+    explicit TrueTypeMetrics(std::shared_ptr<const FontAtlas> atlas) : atlas_(std::move(atlas)) {}
+    float advance(char32_t c, float size) const override { return atlas_->advanceAt(static_cast<uint32_t>(c), size); }
+    float kerning(char32_t a, char32_t b, float size) const override {
+        return atlas_->kerning(static_cast<uint32_t>(a), static_cast<uint32_t>(b), 64) * size / 64.0f;
+    }
+    float ascent(float size) const override { return atlas_->ascent(64) * size / 64.0f; }
+    float descent(float size) const override { return -atlas_->descent(64) * size / 64.0f; }
+    float lineGap(float size) const override {
+        return (atlas_->lineHeight(64) - atlas_->ascent(64) + atlas_->descent(64)) * size / 64.0f;
+    }
+
+private:
+    std::shared_ptr<const FontAtlas> atlas_;
+};
+
+} // namespace
+
+std::shared_ptr<const FontMetrics> layoutMetrics(std::shared_ptr<const FontAtlas> atlas) {
+    return std::make_shared<TrueTypeMetrics>(std::move(atlas));
 }
 
 } // namespace engine

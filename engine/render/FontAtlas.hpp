@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Vector.hpp"
+#include "engine/ui/Font.hpp"
 
 namespace engine {
 
@@ -33,6 +34,8 @@ public:
     // A glyph at a pixel size (the em height), rasterised on first use. Null when the font has no such
     // glyph and no replacement.
     const Glyph* glyph(uint32_t codepoint, int pixelSize);
+    // The font draws this code point itself (not as its replacement).
+    bool hasGlyph(uint32_t codepoint) const;
     float advance(uint32_t codepoint, int pixelSize);
     // The advance at any size, without rasterising (for text layout).
     float advanceAt(uint32_t codepoint, float pixelSize) const;
@@ -62,5 +65,9 @@ private:
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     std::unordered_map<uint64_t, Glyph> glyphs_;
 };
+
+// The atlas's metrics as the interface's text layout asks for them (canvas units = pixels at 1), to
+// register with FontLibrary.
+std::shared_ptr<const FontMetrics> layoutMetrics(std::shared_ptr<const FontAtlas> atlas);
 
 } // namespace engine

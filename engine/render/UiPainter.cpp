@@ -15,24 +15,6 @@ namespace engine {
 
 namespace {
 
-// A TrueType font's metrics as the interface's text layout asks for them (canvas units = pixels at 1).
-class TrueTypeMetrics : public FontMetrics {
-public:
-    explicit TrueTypeMetrics(std::shared_ptr<const FontAtlas> atlas) : atlas_(std::move(atlas)) {}
-    float advance(char32_t c, float size) const override { return atlas_->advanceAt(static_cast<uint32_t>(c), size); }
-    float kerning(char32_t a, char32_t b, float size) const override {
-        return atlas_->kerning(static_cast<uint32_t>(a), static_cast<uint32_t>(b), 64) * size / 64.0f;
-    }
-    float ascent(float size) const override { return atlas_->ascent(64) * size / 64.0f; }
-    float descent(float size) const override { return -atlas_->descent(64) * size / 64.0f; }
-    float lineGap(float size) const override {
-        return (atlas_->lineHeight(64) - atlas_->ascent(64) + atlas_->descent(64)) * size / 64.0f;
-    }
-
-private:
-    std::shared_ptr<const FontAtlas> atlas_;
-};
-
 std::shared_ptr<FontAtlas> loadDefaultFont(std::string& error) {
     auto atlas = std::make_shared<FontAtlas>();
     if (!atlas->loadFile(defaultFontPath(), &error)) return nullptr;
@@ -88,7 +70,7 @@ FontAtlas* UiPainter::font(const std::string&) {
     font_ = shared;
     fontFailed_ = !font_;
     if (font_) {
-        auto metrics = std::make_shared<TrueTypeMetrics>(font_);
+        std::shared_ptr<const FontMetrics> metrics = layoutMetrics(font_);
         for (const char* name : {"ui", "DejaVuSans", "Arial", "LegacyRuntime"}) FontLibrary::add(name, metrics);
     }
     return font_.get();
@@ -135,12 +117,12 @@ void UiPainter::paintText(const UiDrawItem& item, Text& text, UiDrawList& out) {
     FontAtlas* atlas = font(text.font);
     if (!atlas || text.shown().empty()) return;
     float scale = item.screen.verticalScale();
-    int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
     if (scale <= 1e-4f) return;
+    const TextLayout& layout = text.layout();
+    int pixelSize = std::max(1, static_cast<int>(std::lround(layout.fontSize * scale)));
     // Upright text sits on whole pixels, which keeps small sizes sharp.
     bool upright = std::fabs(item.screen.axisX.y) < 1e-4f && std::fabs(item.screen.axisY.x) < 1e-4f;
     int fontIndex = out.fontIndex(atlas);
-    const TextLayout& layout = text.layout();
     for (const PositionedGlyph& pg : layout.glyphs) {
         const FontAtlas::Glyph* g = atlas->glyph(static_cast<uint32_t>(pg.codepoint), pixelSize);
         if (!g || g->x1 <= g->x0 || g->y1 <= g->y0) continue;

@@ -51,7 +51,7 @@ bool isBelow(const GameObject& object, const GameObject& ancestor) {
 // width, from a descender below the baseline to the cap height above it.
 Rect inkBox(Text& text) {
     const TextLayout& layout = text.layout();
-    const float size = static_cast<float>(text.fontSize);
+    const float size = layout.fontSize;
     bool any = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (const TextLine& line : layout.lines) {

@@ -16,6 +16,8 @@ void Text::reflect(TypeBuilder<Text>& t) {
     t.field("alignment", &Text::alignment);
     t.field("horizontalOverflow", &Text::horizontalOverflow);
     t.field("verticalOverflow", &Text::verticalOverflow);
+    t.field("resizeTextForBestFit", &Text::resizeTextForBestFit);
+    t.field("resizeTextMinSize", &Text::resizeTextMinSize);
 }
 
 void Text::setText(std::string value, std::vector<std::string> args) {
@@ -61,6 +63,7 @@ TextSettings Text::settings() const {
     s.alignment = alignment;
     s.horizontalOverflow = horizontalOverflow;
     s.verticalOverflow = verticalOverflow;
+    s.bestFitMinSize = resizeTextForBestFit ? static_cast<float>(resizeTextMinSize) : 0.0f;
     return s;
 }
 
@@ -71,12 +74,12 @@ const TextLayout& Text::layout() {
     const std::string& str = shown();
     // Compared field by field so a hit costs no copy of the string.
     bool same = hasCache_ && k.text == str && k.font == s.font && k.fontSize == s.fontSize &&
-                k.lineSpacing == lineSpacing && k.alignment == alignment &&
+                k.lineSpacing == lineSpacing && k.bestFitMinSize == s.bestFitMinSize && k.alignment == alignment &&
                 k.horizontal == horizontalOverflow && k.vertical == verticalOverflow && k.rect == r;
     if (!same) {
         cached_ = layoutText(str, s, r);
         cachedKey_ =
-            Key{str, s.font, s.fontSize, lineSpacing, alignment, horizontalOverflow, verticalOverflow, r};
+            Key{str, s.font, s.fontSize, lineSpacing, s.bestFitMinSize, alignment, horizontalOverflow, verticalOverflow, r};
         hasCache_ = true;
     }
     return cached_;

@@ -1,5 +1,6 @@
 #pragma once
 // A text label: plain text in one font, size, colour and alignment, wrapped to the element's width.
+// With best fit on, a text too big for its element is set smaller, down to `resizeTextMinSize`.
 // The layout is computed when asked for and kept until something it depends on changes.
 // `text` is the English text as authored or set by code; what is shown is its translation in the language in
 // use (engine/data/Translation.hpp), with {0}, {1}... filled from the arguments given to setText.
@@ -27,6 +28,8 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
 
     // English text, looked up in the language in use when shown; with no context (a text and its context
     // come together: the overload below sets both).
@@ -46,7 +49,7 @@ private:
     struct Key {
         std::string text;
         const FontMetrics* font = nullptr;
-        float fontSize = 0, lineSpacing = 0;
+        float fontSize = 0, lineSpacing = 0, bestFitMinSize = 0;
         TextAnchor alignment{};
         HorizontalWrapMode horizontal{};
         VerticalWrapMode vertical{};

@@ -20,10 +20,12 @@ bool isSpace(char32_t c) {
     return c == U' ' || c == U'\t';
 }
 
-// Lines of code-point indices [begin, end) into the decoded text, with their widths.
+// Lines of code-point indices [begin, end) into the decoded text, with their widths; `cut` when the
+// line ends inside a word.
 struct RawLine {
     size_t begin, end;
     float width;
+    bool cut = false;
 };
 
 class LineBreaker {
@@ -93,7 +95,7 @@ private:
             while (cut < lineEnd && (cut == lineBegin || fits(w + advance(cut))))
                 w += advance(cut++);
             if (cut >= lineEnd) break;
-            lines_.push_back({lineBegin, cut, w});
+            lines_.push_back({lineBegin, cut, w, true});
             lineBegin = cut;
             lineWidth = span(lineBegin, lineEnd);
         }
@@ -126,11 +128,8 @@ float blockHeight(const TextSettings& s, size_t lineCount) {
            static_cast<float>(lineCount - 1) * f.lineHeight(s.fontSize) * s.lineSpacing;
 }
 
-} // namespace
-
-TextLayout layoutText(std::string_view text, const TextSettings& settings, const Rect& rect) {
-    TextSettings s = withFont(settings);
-    std::vector<DecodedChar> chars = decodeUtf8(text);
+TextLayout layoutAtSize(std::string_view text, const std::vector<DecodedChar>& chars, const TextSettings& s,
+                        const Rect& rect) {
     std::vector<RawLine> raw = breakLines(chars, s, rect.width);
     TextLayout out;
     size_t keep = raw.size();
@@ -139,6 +138,8 @@ TextLayout layoutText(std::string_view text, const TextSettings& settings, const
             --keep;
     out.truncated = keep < raw.size();
     raw.resize(keep);
+    out.fontSize = s.fontSize;
+    out.wordBroken = std::any_of(raw.begin(), raw.end(), [](const RawLine& r) { return r.cut; });
 
     Vector2 align = anchorFraction(s.alignment);
     float height = blockHeight(s, raw.size());
@@ -164,6 +165,25 @@ TextLayout layoutText(std::string_view text, const TextSettings& settings, const
         out.lines.push_back(line);
     }
     out.size = {widest, height};
+    return out;
+}
+
+} // namespace
+
+bool fitsRect(const TextLayout& layout, const Rect& rect) {
+    return !layout.truncated && !layout.wordBroken && layout.size.x <= rect.width + widthSlack &&
+           layout.size.y <= rect.height + widthSlack;
+}
+
+TextLayout layoutText(std::string_view text, const TextSettings& settings, const Rect& rect) {
+    TextSettings s = withFont(settings);
+    std::vector<DecodedChar> chars = decodeUtf8(text);
+    TextLayout out = layoutAtSize(text, chars, s, rect);
+    // Whole steps down, so the sizes a best fit picks are the ones the rasteriser keeps glyphs at.
+    while (s.bestFitMinSize > 0.0f && !fitsRect(out, rect) && s.fontSize - 1.0f >= s.bestFitMinSize) {
+        s.fontSize -= 1.0f;
+        out = layoutAtSize(text, chars, s, rect);
+    }
     return out;
 }
 

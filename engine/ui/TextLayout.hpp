@@ -1,7 +1,9 @@
 #pragma once
 // Lays plain text (no markup: every character is drawn as written) into a rectangle: paragraphs at
 // '\n', greedy word wrapping at spaces, words longer than a line broken between characters, lines
-// aligned inside the rectangle, and with truncation only the lines that fit whole are kept.
+// aligned inside the rectangle, and with truncation only the lines that fit whole are kept. With a
+// best-fit minimum the text is set at the largest whole size from its own down to that minimum at which
+// it fits the rectangle (every line kept, none wider or the block taller, no word broken).
 #include <string_view>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct TextSettings {
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    float bestFitMinSize = 0.0f; // 0: always fontSize
 };
 
 struct TextLine {
@@ -55,8 +58,13 @@ struct TextLayout {
     std::vector<TextLine> lines;
     std::vector<PositionedGlyph> glyphs; // every drawn code point, spaces included
     Vector2 size;                        // of the laid-out block
+    float fontSize = 0.0f;               // the size it is set at (below the asked size after a best fit)
     bool truncated = false;              // lines were dropped to fit the height
+    bool wordBroken = false;             // a word too long for a line was cut between characters
 };
+
+// Every line kept, the block within the rectangle and no word cut.
+bool fitsRect(const TextLayout& layout, const Rect& rect);
 
 // Positions are in the rectangle's space (canvas units).
 TextLayout layoutText(std::string_view text, const TextSettings& settings, const Rect& rect);

@@ -437,6 +437,51 @@ TEST(UiTextLayout, AlignsLinesAndTruncatesToWholeLines) {
     EXPECT_FLOAT_EQ(cut.lines[1].x, 70);
 }
 
+// Fixed advances: half the size per character, lines one size high.
+TEST(UiTextLayout, BestFitSetsTheLargestWholeSizeThatFitsDownToItsMinimum) {
+    struct Case {
+        const char* text;
+        HorizontalWrapMode mode;
+        float minSize, width, height;
+        float size;      // the size it is set at
+        bool fits;
+    };
+    const Case cases[] = {
+        {"CROSS", HorizontalWrapMode::Overflow, 20, 200, 100, 40, true},     // 100 wide at 40: as asked
+        {"OVERQUEREN", HorizontalWrapMode::Overflow, 20, 200, 100, 40, true}, // 10 letters: exactly 200
+        {"EINSTELLUNGEN", HorizontalWrapMode::Overflow, 20, 200, 100, 30, true},
+        {"EINSTELLUNGEN", HorizontalWrapMode::Wrap, 20, 200, 100, 30, true},  // not cut between letters
+        {"EINSTELLUNGEN", HorizontalWrapMode::Wrap, 34, 200, 100, 34, false}, // the minimum holds
+        {"ZUM HAUS", HorizontalWrapMode::Wrap, 20, 100, 70, 35, true},        // two lines at 35
+        {"ZUM HAUS", HorizontalWrapMode::Wrap, 20, 100, 50, 25, true},        // one line at 25
+        {"ZUM HAUS", HorizontalWrapMode::Wrap, 0, 50, 20, 40, false},         // no best fit
+    };
+    for (const Case& c : cases) {
+        TextSettings s;
+        s.fontSize = 40;
+        s.horizontalOverflow = c.mode;
+        s.bestFitMinSize = c.minSize;
+        Rect rect{0, 0, c.width, c.height};
+        TextLayout layout = layoutText(c.text, s, rect);
+        EXPECT_FLOAT_EQ(layout.fontSize, c.size) << c.text << " in " << c.width << "x" << c.height;
+        EXPECT_EQ(fitsRect(layout, rect), c.fits) << c.text << " in " << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(UiLayout, ATextSetsItsBestFitAndTheSizeItChoseIsLaidOut) {
+    GameObject* root = canvas();
+    RectTransform* label = rect(root, "Label", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 40});
+    Text& text = *label->gameObject().addComponent<Text>();
+    text.fontSize = 40;
+    text.horizontalOverflow = HorizontalWrapMode::Overflow;
+    text.setText("ABCDEFGH"); // 160 wide at 40, 100 at 25
+    EXPECT_FLOAT_EQ(text.layout().fontSize, 40);
+    text.resizeTextForBestFit = true;
+    text.resizeTextMinSize = 20;
+    EXPECT_FLOAT_EQ(text.layout().fontSize, 25) << "a change of the setting lays out again";
+    EXPECT_FLOAT_EQ(text.layout().size.x, 100);
+}
+
 TEST(UiTextLayout, DecodesUtf8AndReplacesMalformedBytes) {
     std::vector<DecodedChar> chars = decodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xC3z\xED\xA0\x80");
     std::vector<char32_t> codepoints;

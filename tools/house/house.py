@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scenekit import Comp, Emitter, Instance, Obj, call, ref, registered_types, write_json  # noqa: E402
+from scenekit import Comp, Emitter, Instance, Obj, TextComp, call, ref, registered_types, write_json  # noqa: E402
 import puzzles  # noqa: E402
 import pursuer  # noqa: E402
 import lighting  # noqa: E402
@@ -855,7 +855,7 @@ def ui_text(name, text, pos, size, font_size, active=True, color="#E8E2D6"):
     return Obj(name, layer=5, active=active, pos=[pos[0], pos[1], 0], comps=[
         Comp("RectTransform", {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5],
                                "sizeDelta": size}),
-        Comp("Text", {"text": text, "fontSize": font_size, "alignment": "MiddleCenter", "color": color,
+        TextComp({"text": text, "fontSize": font_size, "alignment": "MiddleCenter", "color": color,
                       "raycastTarget": False}),
     ])
 

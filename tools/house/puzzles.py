@@ -19,7 +19,7 @@ blocks (box, visual, mat, ui_canvas, ...).
 """
 import math
 
-from scenekit import Comp, Obj, call, keep_insides, ref
+from scenekit import Comp, Obj, TextComp, call, keep_insides, ref
 
 PUZZLE_PIECE = 11  # content/build.json: touchable pieces of the close-ups
 CLOSEUP_MASK = [0, 1, PUZZLE_PIECE]  # what a close-up camera draws and a finger in it can touch
@@ -73,7 +73,7 @@ def stretch():
 
 
 def label(name, text, font_size, color=BONE, alignment="MiddleCenter"):
-    return Obj(name, layer=5, comps=[stretch(), Comp("Text", {
+    return Obj(name, layer=5, comps=[stretch(), TextComp({
         "text": text, "fontSize": font_size, "color": color, "alignment": alignment, "raycastTarget": False})])
 
 
@@ -99,7 +99,7 @@ def instruction(text):
     band.child(Obj("Text", layer=5, comps=[
         Comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
                                "anchoredPosition": [0, 0], "sizeDelta": [-60, -20]}),
-        Comp("Text", {"text": text, "fontSize": 44, "color": BONE, "alignment": "MiddleCenter",
+        TextComp({"text": text, "fontSize": 44, "color": BONE, "alignment": "MiddleCenter",
                       "raycastTarget": False})]))
     return band
 
@@ -261,7 +261,7 @@ def ui_image(name, pos, size, color, sprite="Rounded", pivot=(0.5, 0.5), rot=Non
 def ui_words(name, text, pos, size, font_size, color, rot=None):
     return Obj(name, layer=5, rot=rot, comps=[
         rect([0.5, 0.5], pos, size),
-        Comp("Text", {"text": text, "fontSize": font_size, "color": color, "alignment": "MiddleCenter",
+        TextComp({"text": text, "fontSize": font_size, "color": color, "alignment": "MiddleCenter",
                       "raycastTarget": False})])
 
 

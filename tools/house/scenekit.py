@@ -59,6 +59,18 @@ class Comp:
         self.owner = None
 
 
+# The smallest size a best fit may set a label at: the subtitles' legible minimum, 12 CSS px on a phone
+# held sideways (844x390).
+LEGIBLE_FONT_SIZE = 34
+
+
+def TextComp(fields):
+    """A Text; one set larger than the legible minimum may shrink to it where a language runs long."""
+    if fields.get("fontSize", 14) > LEGIBLE_FONT_SIZE:
+        fields = dict(fields, resizeTextForBestFit=True, resizeTextMinSize=LEGIBLE_FONT_SIZE)
+    return Comp("Text", fields)
+
+
 class Obj:
     def __init__(self, name, pos=None, rot=None, scale=None, comps=(), children=(), layer=0, tag=None,
                  active=True):
