@@ -2,6 +2,8 @@
 // of a language from a device's locales.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,7 +41,8 @@ protected:
 
     // A content folder holding only lang/: the list names every code given, and each gets a table.
     void useContent(const std::vector<std::string>& codes) {
-        root_ = std::filesystem::temp_directory_path() / "vitrak-translation-test";
+        // Each process its own folder: CTest runs these tests side by side, and other checkouts may too.
+        root_ = std::filesystem::temp_directory_path() / ("vitrak-translation-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root_ / "lang");
         std::string list = R"({"languages": [{"code": "en", "name": "English"})";
         for (const std::string& code : codes) {
