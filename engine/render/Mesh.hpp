@@ -15,6 +15,8 @@ struct Vertex {
     Vector3 position;
     Vector3 normal;
     Vector2 uv;
+    // The light map's coordinates (models' second UV set); unused elsewhere.
+    Vector2 uv2;
 };
 
 class Mesh {

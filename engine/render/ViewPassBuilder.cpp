@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/Light.hpp"
+#include "engine/render/LightProbes.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PlanarMirror.hpp"
 #include "engine/render/PostEffects.hpp"
@@ -73,7 +74,7 @@ void collectDepth(ViewPass& pass, const Frustum& frustum, LayerMask mask,
     for (DrawItem& item : pass.opaque) {
         if (!item.source) continue; // a material batch: its occluder is in the list already
         Vector3 e = item.bounds.extents();
-        if (std::max(e.x, std::max(e.y, e.z)) < SmallDrawExtent) {
+        if (std::max(e.x, std::max(e.y, e.z)) < SmallDrawExtent || item.material->alphaCutoff > 0) {
             item.writesDepthWhenShaded = true;
             continue;
         }
@@ -166,6 +167,16 @@ float strengthAt(const LightData& light, const Bounds& b) {
 }
 
 } // namespace
+
+void lightByProbes(ViewPass& pass, const LightProbeGrid& grid) {
+    for (std::vector<DrawItem>* list : {&pass.opaque, &pass.transparent})
+        for (DrawItem& item : *list) {
+            if (!item.material->lightMap.empty() || item.material->unlit || !item.texture.empty()) continue;
+            std::array<Vector3, 9> terms = irradianceTerms(grid.sample(item.bounds.center()));
+            std::copy(terms.begin(), terms.end(), item.probe);
+            item.probeLit = true;
+        }
+}
 
 void assignLights(ViewPass& pass) {
     const std::vector<LightData>& lights = pass.lighting.lights;

@@ -93,6 +93,9 @@ private:
     GpuMesh& upload(const Mesh& mesh);
     Target& target(const std::string& name, int width, int height);
     GLuint fontTexture(const FontAtlas& atlas);
+    // A surface picture (TextureSources name) on the GPU with its mips, decoded on first use; the blank
+    // texture when it has no source or does not decode (reported once).
+    GLuint picture(const std::string& name);
     void evictUnused();
     void release(Target& t);
 
@@ -111,6 +114,7 @@ private:
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::string, Target> targets_;
     std::unordered_map<const FontAtlas*, FontTexture> fonts_;
+    std::unordered_map<std::string, GLuint> pictures_;
     int frame_ = 0;
     int drawCalls_ = 0;
     int width_ = 0, height_ = 0;
