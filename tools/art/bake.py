@@ -41,8 +41,9 @@ def _euler_matrix(deg):
 
 
 def scene_lights(scene_path):
-    """The active lights of a world scene file, in world coordinates: dicts with type, position,
-    direction (engine space), linear colour x intensity."""
+    """The lights a world bakes: the point lights under the scene's Environment that do not flicker
+    (tools/house/lighting.py switches them off in play, as the light maps carry them), in world
+    coordinates: dicts with name, type, position and linear colour x intensity."""
     with open(scene_path) as f:
         doc = json.load(f)
     out = []
@@ -51,49 +52,38 @@ def scene_lights(scene_path):
         if obj.get("active", True) is False:
             return
         tr = obj.get("transform", {})
-        local_p = np.array(tr.get("position", [0, 0, 0]), dtype=float)
-        local_r = _euler_matrix(tr.get("rotation", [0, 0, 0]))
-        wpos = pos + rot @ (local_p * 1.0)
-        wrot = rot @ local_r
+        wpos = pos + rot @ np.array(tr.get("position", [0, 0, 0]), dtype=float)
+        wrot = rot @ _euler_matrix(tr.get("rotation", [0, 0, 0]))
         for comp in obj.get("components", []):
-            if comp.get("type") != "Light" or comp.get("enabled", True) is False:
-                continue
             f = comp.get("fields", {})
+            if comp.get("type") != "Light" or f.get("type", "Point") != "Point" or f.get("flicker"):
+                continue
             colour = kit.srgb_decode(np.array(f.get("color", [1, 1, 1, 1])[:3], dtype=float))
-            out.append({"name": obj.get("name", ""), "type": f.get("type", "Point"), "position": wpos.tolist(),
-                        "direction": (wrot @ np.array([0, 0, 1.0])).tolist(),
-                        "power": (colour * f.get("intensity", 1.0)).tolist(),
-                        "spotAngle": f.get("spotAngle", 30)})
+            out.append({"name": obj.get("name", ""), "type": "Point", "position": wpos.tolist(),
+                        "power": (colour * f.get("intensity", 1.0)).tolist()})
         for child in obj.get("children", []):
             walk(child, wrot, wpos)
 
     for root in doc.get("objects", []):
-        walk(root, np.eye(3), np.zeros(3))
+        if root.get("name") == "Environment":
+            walk(root, np.eye(3), np.zeros(3))
     return out
 
 
 def add_lights(lights):
-    """The scene's point and spot lights as Cycles lights (a directional light stays outside the shut
-    house and lights nothing inside). Returns the light objects."""
+    """The lights as Cycles point lights; returns their objects."""
     made = []
     for i, l in enumerate(lights):
-        if l["type"] not in ("Point", "Spot"):
-            continue
         power = np.array(l["power"]) * 16 * math.pi ** 2
         strength = float(power.max())
         if strength <= 0:
             continue
-        data = bpy.data.lights.new(f"{i:02d} {l['name']}", "SPOT" if l["type"] == "Spot" else "POINT")
+        data = bpy.data.lights.new(f"{i:02d} {l['name']}", "POINT")
         data.energy = strength
         data.color = tuple(float(c) for c in power / strength)
         data.shadow_soft_size = LIGHT_RADIUS
-        if l["type"] == "Spot":
-            data.spot_size = math.radians(l["spotAngle"])
         obj = bpy.data.objects.new(data.name, data)
         obj.location = kit.to_blender(l["position"])
-        if l["type"] == "Spot":
-            d = Vector(kit.to_blender(l["direction"]))
-            obj.rotation_euler = (-d).to_track_quat("Z", "Y").to_euler()
         bpy.context.scene.collection.objects.link(obj)
         made.append(obj)
     return made
@@ -118,12 +108,13 @@ def setup_cycles(threads):
     scene.world = world
 
 
-CHART_PAD = 2  # texels round each chart, for the bake's margin and bilinear filtering
+CHART_PAD = 1  # texels round each chart, for the bake's margin and bilinear filtering
 
 
 def _charts(mesh):
     """Faces grouped into charts: grown over shared edges from a seed face while a face's normal stays
     within 50 degrees of the seed's (a bevel strip joins the face it rounds, a corner splits)."""
+    hidden = _hidden(mesh)
     edge_faces = {}
     for poly in mesh.polygons:
         for key in poly.edge_keys:
@@ -131,7 +122,7 @@ def _charts(mesh):
     chart_of = [-1] * len(mesh.polygons)
     charts = []
     for seed in mesh.polygons:
-        if chart_of[seed.index] >= 0:
+        if chart_of[seed.index] >= 0 or hidden[seed.index]:
             continue
         members, todo = [], [seed.index]
         chart_of[seed.index] = len(charts)
@@ -140,11 +131,18 @@ def _charts(mesh):
             members.append(f)
             for key in mesh.polygons[f].edge_keys:
                 for g in edge_faces[key]:
-                    if chart_of[g] < 0 and mesh.polygons[g].normal.dot(seed.normal) > 0.64:
+                    if chart_of[g] < 0 and not hidden[g] and mesh.polygons[g].normal.dot(seed.normal) > 0.64:
                         chart_of[g] = len(charts)
                         todo.append(g)
         charts.append((seed.normal.copy(), sorted(members)))
     return charts
+
+
+def _hidden(mesh):
+    attr = mesh.attributes.get("hidden")
+    if attr is None:
+        return [0] * len(mesh.polygons)
+    return [d.value for d in attr.data]
 
 
 def _plane_axes(n):
@@ -185,7 +183,8 @@ def lightmap_uvs(objects, size):
             charts.append((obj, pts, min(us), min(vs), max(us) - min(us), max(vs) - min(vs)))
 
     def sizes(density):
-        return [(int(math.ceil(w * density)) + 1 + 2 * CHART_PAD, int(math.ceil(h * density)) + 1 + 2 * CHART_PAD)
+        # The first spot is the one texel every hidden face shares.
+        return [(1 + 2 * CHART_PAD, 1 + 2 * CHART_PAD)] + [(int(math.ceil(w * density)) + 1 + 2 * CHART_PAD, int(math.ceil(h * density)) + 1 + 2 * CHART_PAD)
                 for _o, _p, _u, _v, w, h in charts]
 
     lo, hi = 1.0, 4096.0
@@ -197,9 +196,14 @@ def lightmap_uvs(objects, size):
             lo = mid
     density = lo
     spots = _shelf_pack(sizes(density), size)
+    hx, hy = spots[0]
     for obj in objects:
-        obj.data.uv_layers.new(name="Lightmap")
-    for (obj, pts, u0, v0, _w, _h), (x, y) in zip(charts, spots):
+        layer = obj.data.uv_layers.new(name="Lightmap").data
+        for poly, flag in zip(obj.data.polygons, _hidden(obj.data)):
+            if flag:
+                for li in poly.loop_indices:
+                    layer[li].uv = ((hx + CHART_PAD + 0.5) / size, (hy + CHART_PAD + 0.5) / size)
+    for (obj, pts, u0, v0, _w, _h), (x, y) in zip(charts, spots[1:]):
         layer = obj.data.uv_layers["Lightmap"].data
         for li, (u, v) in pts.items():
             layer[li].uv = ((x + CHART_PAD + 0.5 + (u - u0) * density) / size,
@@ -360,8 +364,6 @@ def bake_probes(surfaces, lights, ambient, mirror):
                     rad[r] = surfaces.radiance(index, np.array(loc))
                 coeffs = (4 * math.pi / PROBE_RAYS) * (basis.T @ rad)  # (9, 3)
                 for l in lights:
-                    if l["type"] != "Point":
-                        continue
                     to = np.array(l["position"]) - p
                     dist = float(np.linalg.norm(to))
                     lb = Vector(kit.to_blender(to / dist))
@@ -376,7 +378,6 @@ def bake_probes(surfaces, lights, ambient, mirror):
     probes, valid = np.array(probes), np.array(valid)
     fill_invalid(probes, valid, counts)
     return {"origin": [round(v, 4) for v in origin], "spacing": list(spacing), "counts": list(counts),
-            "radiance": True,
             "probes": [[round(float(c), 5) for c in np.concatenate([p[:, 0], p[:, 1], p[:, 2]])] for p in probes]}
 
 

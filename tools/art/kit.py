@@ -160,9 +160,9 @@ class Builder:
     """Collects quads for one mesh object, per material, with a texture UV set laid from world position
     (walls by their run and height, floors and ceilings by plan position) in metres over the tile size."""
 
-    def __init__(self, mirror=False):
-        self.mirror = mirror
-        self.verts, self.faces, self.mats, self.uvs = [], [], [], []
+    def __init__(self, mirror=False, origin=(0, 0, 0)):
+        self.mirror, self.origin = mirror, origin
+        self.verts, self.faces, self.mats, self.uvs, self.hidden = [], [], [], [], []
         self.materials = []
 
     def _mat_index(self, mat):
@@ -170,14 +170,16 @@ class Builder:
             self.materials.append(mat)
         return self.materials.index(mat)
 
-    def quad(self, corners, normal, mat, tile=1.0, uv=None):
+    def quad(self, corners, normal, mat, tile=1.0, uv=None, hidden=False):
         """corners: four engine-space points in order round the face; normal: its engine-space outward
-        normal. uv: explicit texture coordinates per corner, else world-planar ones."""
+        normal. uv: explicit texture coordinates per corner, else world-planar ones. A hidden face (one no
+        player sees: a wall's outside, a floor's underside) is there for the mesh's extent and takes no
+        room in the light map."""
         axis = max(range(3), key=lambda i: abs(normal[i]))
         if uv is None:
             plane = {0: (2, 1), 1: (0, 2), 2: (0, 1)}[axis]
             uv = [(c[plane[0]] / tile, c[plane[1]] / tile) for c in corners]
-        bl = [to_blender(c, self.mirror) for c in corners]
+        bl = [to_blender([c[i] - self.origin[i] for i in range(3)], self.mirror) for c in corners]
         n = to_blender(normal, self.mirror)
         e1 = [bl[1][i] - bl[0][i] for i in range(3)]
         e2 = [bl[2][i] - bl[0][i] for i in range(3)]
@@ -190,10 +192,11 @@ class Builder:
         self.uvs += [uv[i] for i in order]
         self.faces.append([base, base + 1, base + 2, base + 3])
         self.mats.append(self._mat_index(mat))
+        self.hidden.append(1 if hidden else 0)
 
-    def box(self, centre, size, mat, tile=1.0, skip=(), faces=None):
-        """An axis-aligned box; skip names faces to leave out ("+x", "-y", ...); faces maps a face to its
-        own material."""
+    def box(self, centre, size, mat, tile=1.0, skip=(), faces=None, hidden=()):
+        """An axis-aligned box; skip names faces to leave out ("+x", "-y", ...), hidden those no one sees;
+        faces maps a face to its own material."""
         c, h = centre, [s / 2 for s in size]
         for name, (axis, sign) in AXES.items():
             if name in skip:
@@ -208,7 +211,7 @@ class Builder:
                 pts.append(p)
             normal = [0, 0, 0]
             normal[axis] = sign
-            self.quad(pts, normal, (faces or {}).get(name, mat), tile)
+            self.quad(pts, normal, (faces or {}).get(name, mat), tile, hidden=name in hidden)
 
     def empty(self):
         return not self.faces
@@ -218,6 +221,8 @@ class Builder:
         mesh = bpy.data.meshes.new(name)
         mesh.from_pydata(self.verts, [], self.faces)
         mesh.polygons.foreach_set("material_index", self.mats)
+        hidden = mesh.attributes.new("hidden", "INT", "FACE")
+        hidden.data.foreach_set("value", self.hidden)
         layer = mesh.uv_layers.new(name="UVMap")
         for loop in mesh.loops:
             layer.data[loop.index].uv = self.uvs[loop.vertex_index]
@@ -225,6 +230,7 @@ class Builder:
             mesh.materials.append(m)
         mesh.update()
         obj = bpy.data.objects.new(name, mesh)
+        obj.location = to_blender(self.origin, self.mirror)
         bpy.context.scene.collection.objects.link(obj)
         if bevel > 0:
             bm = bmesh.new()

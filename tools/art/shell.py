@@ -55,11 +55,13 @@ def _facing_room(axis, line, along, side):
     return layout.room_at(p[0], p[2])
 
 
-def walls(b, trim, mats):
-    """The wall pieces' room-facing faces (wallpaper, plaster in the hall), their skirting, the faces in
-    the door openings, and the door frames."""
+def walls(pieces, trim, mats, mirror):
+    """Each wall piece as its own mesh about its centre, named as the scene's collider for it: its
+    room-facing faces (wallpaper, plaster in the hall), the underside of a lintel, and the rest hidden;
+    the skirting along it and the door frames go to trim."""
     for name, axis, line, start, end, surface, openings in WALLS:
-        for centre, size in layout.wall_boxes(axis, line, start, end, openings):
+        for k, (centre, size) in enumerate(layout.wall_boxes(axis, line, start, end, openings)):
+            b = pieces.setdefault(f"{name} {k}", Builder(mirror, centre))
             along_i = 2 if axis == "z" else 0
             a0, a1 = centre[along_i] - size[along_i] / 2, centre[along_i] + size[along_i] / 2
             y0, y1 = centre[1] - size[1] / 2, centre[1] + size[1] / 2
@@ -68,20 +70,18 @@ def walls(b, trim, mats):
                 n = _normal(axis, side)
                 for s0, s1 in zip(cuts, cuts[1:]):
                     room = _facing_room(axis, line, (s0 + s1) / 2, side)
-                    if room is None:
-                        continue
-                    mat = mats["plaster"] if room == "Hall" else mats["wallpaper"]
+                    mat = mats["plaster"] if room in ("Hall", None) else mats["wallpaper"]
                     d = side * T / 2
                     quad = [_point(axis, line, s0, y0, d), _point(axis, line, s1, y0, d),
                             _point(axis, line, s1, y1, d), _point(axis, line, s0, y1, d)]
-                    b.quad(quad, n, mat, 1.0 if mat is mats["wallpaper"] else 2.0)
-                    if y0 == 0.0:
+                    b.quad(quad, n, mat, 1.0 if mat is mats["wallpaper"] else 2.0, hidden=room is None)
+                    if y0 == 0.0 and room is not None:
                         _box_on_wall(trim, axis, line, s0, s1, 0.0, SKIRTING_H, d, d + side * SKIRTING_D,
                                      mats["paint"], skip=("-y",))
-            if y0 > 0.0:  # a lintel: its underside shows in the opening
-                lo, hi = _point(axis, line, a0, y0, -T / 2), _point(axis, line, a1, y0, T / 2)
-                quad = [[lo[0], y0, lo[2]], [hi[0], y0, lo[2]], [hi[0], y0, hi[2]], [lo[0], y0, hi[2]]]
-                b.quad(quad, [0, -1, 0], mats["paint"])
+            ends = ("+z", "-z") if axis == "z" else ("+x", "-x")
+            skip = ("+x", "-x") if axis == "z" else ("+z", "-z")
+            # Ends (buried in the next wall or lined by a door frame), top and, but for a lintel's, bottom.
+            b.box(centre, size, mats["paint"], skip=skip, hidden=ends + ("+y",) + (() if y0 > 0.0 else ("-y",)))
         for centre, width, height in openings:
             door_frame(trim, axis, line, centre, width, height, mats["paint"])
 
@@ -95,10 +95,14 @@ def door_frame(b, axis, line, centre, width, height, mat):
     _box_on_wall(b, axis, line, a + 0.005, c - 0.005, height - 0.005, height + FRAME_W, d0, d1, mat)
 
 
-def floors_and_ceilings(floors, ceilings, mats):
+def floors_and_ceilings(pieces, mats, mirror):
+    """A floor and a ceiling slab per room, 0.1 m thick as their colliders, only the room side shown."""
     for room, (x0, x1, z0, z1) in ROOMS.items():
-        floors.quad([[x0, 0, z0], [x1, 0, z0], [x1, 0, z1], [x0, 0, z1]], [0, 1, 0], mats["floorboards"], 2.0)
-        ceilings.quad([[x0, H, z0], [x1, H, z0], [x1, H, z1], [x0, H, z1]], [0, -1, 0], mats["ceiling"], 2.0)
+        cx, cz, sx, sz = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
+        floor = pieces.setdefault(f"{room} Floor", Builder(mirror, [cx, -0.05, cz]))
+        floor.box([cx, -0.05, cz], [sx, 0.1, sz], mats["floorboards"], 2.0, hidden=("-y", "+x", "-x", "+z", "-z"))
+        ceiling = pieces.setdefault(f"{room} Ceiling", Builder(mirror, [cx, H + 0.05, cz]))
+        ceiling.box([cx, H + 0.05, cz], [sx, 0.1, sz], mats["ceiling"], 2.0, hidden=("+y", "+x", "-x", "+z", "-z"))
 
 
 def windows(trim, dressing, mats):
@@ -202,13 +206,15 @@ def pictures(b, world, mats):
 
 
 def build(world, mats):
+    """The shell's objects: (structure pieces by the scene's names, dressing by part name)."""
     mirror = world == "mirror"
-    parts = {name: Builder(mirror) for name in ("Walls", "Trim", "Floors", "Ceilings", "Windows", "Lamps",
-                                                  "Pictures")}
-    walls(parts["Walls"], parts["Trim"], mats)
-    floors_and_ceilings(parts["Floors"], parts["Ceilings"], mats)
-    windows(parts["Trim"], parts["Windows"], mats)
-    lamps(parts["Lamps"], mats)
-    pictures(parts["Pictures"], world, mats)
+    pieces = {}
+    dressing = {name: Builder(mirror) for name in ("Trim", "Windows", "Lamps", "Pictures")}
+    walls(pieces, dressing["Trim"], mats, mirror)
+    floors_and_ceilings(pieces, mats, mirror)
+    windows(dressing["Trim"], dressing["Windows"], mats)
+    lamps(dressing["Lamps"], mats)
+    pictures(dressing["Pictures"], world, mats)
     bevels = {"Trim": 0.006, "Pictures": 0.004}
-    return [b.build(name, bevels.get(name, 0.0)) for name, b in parts.items() if not b.empty()]
+    structure = {name: b.build(name) for name, b in pieces.items()}
+    return structure, {name: b.build(name, bevels.get(name, 0.0)) for name, b in dressing.items() if not b.empty()}

@@ -58,13 +58,20 @@ def bake_world(world, tex, out, threads):
     """Builds one world's house under its own root and bakes it alone (the other world hidden from the
     render); returns its root object."""
     mats = materials(world, tex)
-    objects = shell.build(world, mats)
+    structure, dressing = shell.build(world, mats)
+    prefix = world.capitalize()
     root = bpy.data.objects.new(ROOTS[world], None)
-    bpy.context.scene.collection.objects.link(root)
-    for obj in objects:
-        obj.name = f"{world.capitalize()} {obj.name}"
-        obj.data.name = obj.name
-        obj.parent = root
+    group = bpy.data.objects.new(f"{prefix} Dressing", None)
+    for empty in (root, group):
+        bpy.context.scene.collection.objects.link(empty)
+    group.parent = root
+    for parts, parent in ((structure, root), (dressing, group)):
+        for obj in parts.values():
+            obj.name = f"{prefix} {obj.name}"
+            obj.data.name = obj.name
+            obj.parent = parent
+    objects = list(structure.values()) + list(dressing.values())
+    bpy.context.view_layer.update()
     others = [o for o in bpy.context.scene.objects if o.type == "MESH" and o not in objects]
     for o in others:
         o.hide_render = True
@@ -97,6 +104,8 @@ def bake_world(world, tex, out, threads):
     for o in others:
         o.hide_render = False
     tris = sum(len(o.data.loop_triangles) for o in objects)
+    for o in objects:  # the shell's face flags are the pipeline's own, not the game's
+        o.data.attributes.remove(o.data.attributes["hidden"])
     print(f"art: {world}: {len(objects)} meshes, {tris} triangles, {len(lights)} lights, light map "
           f"{LIGHTMAP_SIZE} px at {density:.1f} texels/m x{scale} baked in {t2 - t1:.1f} s, {len(probes['probes'])} probes in "
           f"{t3 - t2:.1f} s")

@@ -133,11 +133,22 @@ def point_light(name, pos, color, intensity, rng, flicker=False, **extra):
     return Obj(name, pos=pos, comps=[Comp("Light", f)])
 
 
-def wall(name, axis, line, start, end, material, openings=()):
-    """A wall of the floor plan (layout.WALLS) as one box per solid span and lintel."""
+# The house's modelled shell (tools/art builds it from layout.py): a node per wall piece, floor and ceiling,
+# named "<World> <piece>", and one for the trim, windows, lamps and pictures, "<World> Dressing".
+HOUSE_MODEL = "art/house.glb"
+
+
+def shell_piece(name, centre, size, world):
+    """A piece of the shell: a box collider where the modelled piece of the same name is drawn."""
+    return Obj(name, pos=centre, comps=[Comp("BoxCollider", {"size": size}),
+                                        Comp("Model", {"path": HOUSE_MODEL, "node": f"{world} {name}"})])
+
+
+def wall(name, axis, line, start, end, world, openings=()):
+    """A wall of the floor plan (layout.WALLS): one piece per solid span and lintel."""
     group = Obj(name)
     for i, (centre, size) in enumerate(layout.wall_boxes(axis, line, start, end, openings)):
-        group.child(box(f"{name} {i}", centre, size, material))
+        group.child(shell_piece(f"{name} {i}", centre, size, world))
     return group
 
 
@@ -298,21 +309,23 @@ class House:
 
     # structure
     def shell(self):
-        p = self.p
-        floors = {"Hall": p["tiles"], "MainRoom": p["wood"], "BedRoom": p["wood"], "TvRoom": p["wood"]}
+        world = "Mirror" if self.mirror else "Real"
         structure = Obj("Structure")
         for room, (x0, x1, z0, z1) in ROOMS.items():
             cx, cz, sx, sz = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
-            structure.child(box(f"{room} Floor", [cx, -0.05, cz], [sx, 0.1, sz], floors[room]))
-            structure.child(box(f"{room} Ceiling", [cx, H + 0.05, cz], [sx, 0.1, sz], p["ceiling"]))
-        for name, axis, line, start, end, surface, openings in layout.WALLS:
-            structure.child(wall(name, axis, line, start, end, p[surface], openings))
+            structure.child(shell_piece(f"{room} Floor", [cx, -0.05, cz], [sx, 0.1, sz], world))
+            structure.child(shell_piece(f"{room} Ceiling", [cx, H + 0.05, cz], [sx, 0.1, sz], world))
+        for name, axis, line, start, end, _surface, openings in layout.WALLS:
+            structure.child(wall(name, axis, line, start, end, world, openings))
+        structure.child(Obj("House Dressing", comps=[Comp("Model", {"path": HOUSE_MODEL,
+                                                                   "node": f"{world} Dressing"})]))
         self.add(structure)
 
     def environment(self):
         p = self.p
         env = Obj("Environment", comps=[Comp("RenderEnvironment", {
-            "ambientColor": p["ambient"], "fog": True, "fogColor": p["fog"], "fogDensity": p["fogDensity"]})])
+            "ambientColor": p["ambient"], "fog": True, "fogColor": p["fog"], "fogDensity": p["fogDensity"],
+            "lightProbes": f"art/{self.world}_probes.json"})])
         env.child(Obj("Moonlight", rot=[38, 140, 0], comps=[Comp("Light", {
             "type": "Directional", "color": list(p["moon"]) + [1], "intensity": 0.18})]))
         lamp, tv = p["lamp"], p["tvGlow"]
