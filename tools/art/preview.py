@@ -58,7 +58,10 @@ def main():
     bpy.ops.import_scene.gltf(filepath=glb)
     done = set()
     for obj in bpy.context.scene.objects:
-        if obj.parent is not None and obj.parent.name != root_name:
+        top = obj
+        while top.parent is not None:
+            top = top.parent
+        if top.name != root_name:
             obj.hide_render = True
             continue
         if obj.type != "MESH" or "lightmap" not in obj:
