@@ -180,12 +180,13 @@ def lightmap_uvs(objects, size):
                         sum(mesh.vertices[mesh.loops[li].vertex_index].co[k] * tv[k] for k in range(3)))
                    for f in faces for li in mesh.polygons[f].loop_indices}
             us, vs = [p[0] for p in pts.values()], [p[1] for p in pts.values()]
-            charts.append((obj, pts, min(us), min(vs), max(us) - min(us), max(vs) - min(vs)))
+            co = mesh.vertices[mesh.loops[next(iter(pts))].vertex_index].co
+            charts.append((obj, pts, min(us), min(vs), max(us) - min(us), max(vs) - min(vs), (tu, tv, normal, co)))
 
     def sizes(density):
         # The first spot is the one texel every hidden face shares.
         return [(1 + 2 * CHART_PAD, 1 + 2 * CHART_PAD)] + [(int(math.ceil(w * density)) + 1 + 2 * CHART_PAD, int(math.ceil(h * density)) + 1 + 2 * CHART_PAD)
-                for _o, _p, _u, _v, w, h in charts]
+                for _o, _p, _u, _v, w, h, _plane in charts]
 
     lo, hi = 1.0, 4096.0
     for _ in range(30):
@@ -203,7 +204,10 @@ def lightmap_uvs(objects, size):
             if flag:
                 for li in poly.loop_indices:
                     layer[li].uv = ((hx + CHART_PAD + 0.5) / size, (hy + CHART_PAD + 0.5) / size)
-    for (obj, pts, u0, v0, _w, _h), (x, y) in zip(charts, spots[1:]):
+    where = np.zeros((size, size, 3))
+    walls = np.zeros((size, size), dtype=bool)
+    for (obj, pts, u0, v0, _w, _h, plane), (x, y), (cw, ch) in zip(charts, spots[1:], sizes(density)[1:]):
+        _texel_places(where, walls, obj, plane, u0, v0, x, y, cw, ch, density, size)
         layer = obj.data.uv_layers["Lightmap"].data
         for li, (u, v) in pts.items():
             layer[li].uv = ((x + CHART_PAD + 0.5 + (u - u0) * density) / size,
@@ -212,7 +216,24 @@ def lightmap_uvs(objects, size):
         obj.data.uv_layers.active = obj.data.uv_layers["Lightmap"]
         obj.select_set(True)
     bpy.context.view_layer.objects.active = objects[0]
-    return density
+    return density, where, walls
+
+
+def _texel_places(where, walls, obj, plane, u0, v0, x, y, cw, ch, density, size):
+    """Fills in where each texel of a chart lies (Blender world space) and whether it is on a wall piece
+    or ceiling (for the mirror world's damp)."""
+    tu, tv, normal, co = plane
+    a = max(range(3), key=lambda i: abs(normal[i]))
+    tx, ty = np.meshgrid(np.arange(cw), np.arange(ch))
+    u = u0 + (tx - CHART_PAD) / density
+    v = v0 + (ty - CHART_PAD) / density
+    p = np.zeros((ch, cw, 3))
+    for k in range(3):
+        p[..., k] = u * tu[k] + v * tv[k] + obj.location[k]
+    p[..., a] = co[a] + obj.location[a]
+    rows = size - 1 - (y + np.arange(ch))
+    where[rows[:, None], (x + np.arange(cw))[None, :]] = p
+    walls[rows[:, None], (x + np.arange(cw))[None, :]] = " Wall " in obj.name or obj.name.endswith("Ceiling")
 
 
 def bake_lightmap(objects, size):

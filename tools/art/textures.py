@@ -102,3 +102,41 @@ def painted_wood():
 
 def all_textures():
     return {"wallpaper": wallpaper(), "plaster": plaster(), "floorboards": floorboards(), "paint": painted_wood()}
+
+
+def value_noise_3d(p, cell, seed):
+    """Smooth value noise at points p (..., 3), lattice spacing cell metres; 0..1."""
+    rng = np.random.RandomState(seed)
+    table = rng.random_sample(4096)
+    q = p / cell
+    i0 = np.floor(q).astype(np.int64)
+    f = q - i0
+    f = f * f * (3 - 2 * f)
+
+    def corner(dx, dy, dz):
+        h = ((i0[..., 0] + dx) * 73856093) ^ ((i0[..., 1] + dy) * 19349663) ^ ((i0[..., 2] + dz) * 83492791)
+        return table[h % 4096]
+
+    out = 0
+    for dx in (0, 1):
+        for dy in (0, 1):
+            for dz in (0, 1):
+                w = (f[..., 0] if dx else 1 - f[..., 0]) * (f[..., 1] if dy else 1 - f[..., 1]) * \
+                    (f[..., 2] if dz else 1 - f[..., 2])
+                out = out + w * corner(dx, dy, dz)
+    return out
+
+
+def damp(where, height):
+    """The mirror world's damp, laid into its light map over walls and ceilings: stains rising from the
+    skirting with a dark tide line, and patches spreading from the ceiling. where: world points (..., 3)
+    in Blender axes (z up); height: the ceiling's. Returns the factor the light is multiplied by (..., 3)."""
+    n = 0.6 * value_noise_3d(where, 0.9, 71) + 0.4 * value_noise_3d(where, 0.3, 72)
+    z = where[..., 2]
+    rise = 0.55 + 0.6 * n  # how high the rising damp climbs here
+    below = np.clip((rise - z) / 0.25, 0, 1)
+    tide = np.clip(1 - np.abs(z - rise) / 0.04, 0, 1)
+    top = np.clip((z - (height - 0.9 * n - 0.2)) / 0.4, 0, 1) * (n > 0.45)
+    stain = np.clip(0.45 * below + 0.5 * tide + 0.5 * top, 0, 0.8)
+    tint = np.array([0.78, 0.84, 0.7])  # greenish brown: what is left of the light on a wet wall
+    return 1 - stain[..., None] * (1 - tint * 0.55)

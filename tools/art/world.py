@@ -22,6 +22,7 @@ import numpy as np  # noqa: E402
 
 import bake  # noqa: E402
 import kit  # noqa: E402
+import layout  # noqa: E402
 import lighting  # noqa: E402
 import shell  # noqa: E402
 import textures  # noqa: E402
@@ -79,12 +80,14 @@ def bake_world(world, tex, out, threads):
     lights = bake.scene_lights(os.path.join(ROOT, "content", "Scenes", "BaseScene", SCENES[world] + ".json"))
     lamps = bake.add_lights(lights)
     bake.setup_cycles(threads)
-    density = bake.lightmap_uvs(objects, LIGHTMAP_SIZE)
+    density, where, walls = bake.lightmap_uvs(objects, LIGHTMAP_SIZE)
     t1 = time.time()
     light, covered = bake.bake_lightmap(objects, LIGHTMAP_SIZE)
     t2 = time.time()
     ambient = kit.srgb_decode(np.array(lighting.FILL[world]["ambientColor"][:3]))
     light = bake.smooth(light, covered) + ambient
+    if world == "mirror":  # something is wrong with this house: the damp has got in
+        light = np.where(walls[..., None], light * textures.damp(where, layout.H), light)
     rgb8, scale = bake.encode_lightmap(light)
     lm_name = f"house_{world}_lightmap.png"
     kit.write_png(os.path.join(out, lm_name), rgb8)
