@@ -133,12 +133,14 @@ def material(name, texture=None, color=(1, 1, 1), roughness=0.85, emission=None)
         tex.image = texture.blender_image()
         links.new(uv.outputs["UV"], tex.inputs["Vector"])
         if tuple(color) != (1, 1, 1):
-            mix = nodes.new("ShaderNodeMixRGB")
+            # A multiply by a constant right before the socket: the exporter writes it as the factor.
+            mix = nodes.new("ShaderNodeMix")
+            mix.data_type = "RGBA"
             mix.blend_type = "MULTIPLY"
-            mix.inputs["Fac"].default_value = 1.0
-            mix.inputs["Color2"].default_value = (*color, 1)
-            links.new(tex.outputs["Color"], mix.inputs["Color1"])
-            links.new(mix.outputs["Color"], bsdf.inputs["Base Color"])
+            mix.inputs[0].default_value = 1.0
+            mix.inputs[7].default_value = (*color, 1)
+            links.new(tex.outputs["Color"], mix.inputs[6])
+            links.new(mix.outputs[2], bsdf.inputs["Base Color"])
         else:
             links.new(tex.outputs["Color"], bsdf.inputs["Base Color"])
     else:

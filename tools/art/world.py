@@ -39,7 +39,7 @@ def materials(world, tex):
     tint = (lambda c: tuple(a * b for a, b in zip(c, COLD))) if cold else (lambda c: tuple(c))
     lamp = (1.0, 0.78, 0.52) if not cold else (0.62, 0.72, 1.0)
     m = {name: kit.material(f"{name}_{world}", t, tint((1, 1, 1))) for name, t in tex.items()}
-    m["ceiling"] = kit.material(f"ceiling_{world}", tex["plaster"], tint((1.1, 1.1, 1.08)))
+    m["ceiling"] = kit.material(f"ceiling_{world}", tex["plaster"], tint((0.97, 0.96, 0.93)))
     m["boards"] = kit.material(f"boards_{world}", tex["floorboards"], tint((0.8, 0.75, 0.7)))
     m["glass"] = kit.material(f"glass_{world}", None, tint((0.02, 0.025, 0.035)), 0.1,
                               emission=(0.004, 0.006, 0.012))
