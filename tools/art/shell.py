@@ -66,6 +66,7 @@ def walls(pieces, trim, mats, mirror):
             a0, a1 = centre[along_i] - size[along_i] / 2, centre[along_i] + size[along_i] / 2
             y0, y1 = centre[1] - size[1] / 2, centre[1] + size[1] / 2
             cuts = [a0] + [c for c in _breaks(axis) if a0 < c < a1] + [a1]
+            main = None
             for side in (-1, 1):
                 n = _normal(axis, side)
                 for s0, s1 in zip(cuts, cuts[1:]):
@@ -75,13 +76,16 @@ def walls(pieces, trim, mats, mirror):
                     quad = [_point(axis, line, s0, y0, d), _point(axis, line, s1, y0, d),
                             _point(axis, line, s1, y1, d), _point(axis, line, s0, y1, d)]
                     b.quad(quad, n, mat, 1.0 if mat is mats["wallpaper"] else 2.0, hidden=room is None)
+                    main = main or (mat if room is not None else None)
                     if y0 == 0.0 and room is not None:
                         _box_on_wall(trim, axis, line, s0, s1, 0.0, SKIRTING_H, d, d + side * SKIRTING_D,
                                      mats["paint"], skip=("-y",))
             ends = ("+z", "-z") if axis == "z" else ("+x", "-x")
             skip = ("+x", "-x") if axis == "z" else ("+z", "-z")
             # Ends (buried in the next wall or lined by a door frame), top and, but for a lintel's, bottom.
-            b.box(centre, size, mats["paint"], skip=skip, hidden=ends + ("+y",) + (() if y0 > 0.0 else ("-y",)))
+            # The rest of the box in the piece's own surface, so a piece is one or two draws.
+            b.box(centre, size, main or mats["plaster"], 2.0, skip=skip,
+                  hidden=ends + ("+y",) + (() if y0 > 0.0 else ("-y",)))
         for centre, width, height in openings:
             door_frame(trim, axis, line, centre, width, height, mats["paint"])
 
@@ -168,7 +172,7 @@ def lamps(b, mats):
     """Ceiling roses with a cord and an open drum shade over each room's middle."""
     for x, z in CEILING_LAMPS:
         b.box([x, H - 0.015, z], [0.16, 0.03, 0.16], mats["paint"], skip=("+y",))
-        b.box([x, H - 0.17, z], [0.012, 0.28, 0.012], mats["cord"], skip=("+y",))
+        b.box([x, H - 0.17, z], [0.012, 0.28, 0.012], mats["paint"], skip=("+y",))
         sides, r_top, r_bottom, y_top, y_bottom = 10, 0.12, 0.2, H - 0.3, H - 0.5
         for i in range(sides):
             t0, t1 = 2 * math.pi * i / sides, 2 * math.pi * (i + 1) / sides
@@ -180,7 +184,7 @@ def lamps(b, mats):
             n = [math.cos(mid), 0.4, math.sin(mid)]
             uv = [(i / sides, 0), ((i + 1) / sides, 0), ((i + 1) / sides, 1), (i / sides, 1)]
             b.quad(ring, n, mats["shade"], uv=uv)
-            b.quad(ring[::-1], [-n[0], -n[1], -n[2]], mats["shadeInside"], uv=uv[::-1])
+            b.quad(ring[::-1], [-n[0], -n[1], -n[2]], mats["shade"], uv=uv[::-1])
 
 
 def pictures(b, world, mats):
@@ -197,8 +201,8 @@ def pictures(b, world, mats):
         quad = [_point(axis, line, a, y - h / 2, canvas), _point(axis, line, c, y - h / 2, canvas),
                 _point(axis, line, c, y + h / 2, canvas), _point(axis, line, a, y + h / 2, canvas)]
         if turned == world:
-            b.quad(quad, _normal(axis, side), mats["boards"], 0.5)
-            _box_on_wall(b, axis, line, a, c, y - 0.02, y + 0.02, canvas, canvas + side * 0.015, mats["boards"], 0.5)
+            b.quad(quad, _normal(axis, side), mats["frame"], 0.5)
+            _box_on_wall(b, axis, line, a, c, y - 0.02, y + 0.02, canvas, canvas + side * 0.015, mats["frame"], 0.5)
         else:
             flip = side * (1 if axis == "x" else -1) < 0
             uv = [(1, 0), (0, 0), (0, 1), (1, 1)] if flip else [(0, 0), (1, 0), (1, 1), (0, 1)]

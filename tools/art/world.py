@@ -45,13 +45,10 @@ def materials(world, tex):
                               emission=(0.004, 0.006, 0.012))
     m["curtain"] = kit.material(f"curtain_{world}", tex["plaster"],
                                 (0.55, 0.2, 0.2) if not cold else (0.25, 0.32, 0.45))
-    m["cord"] = kit.material(f"cord_{world}", None, tint((0.05, 0.05, 0.05)))
     m["frame"] = kit.material(f"frame_{world}", tex["floorboards"], tint((0.7, 0.55, 0.35)))
     m["painting"] = kit.material(f"painting_{world}", tex["wallpaper"], tint((0.5, 0.45, 0.35)))
     m["shade"] = kit.material(f"shade_{world}", tex["plaster"], tint((0.95, 0.85, 0.65)),
-                              emission=tuple(0.25 * c for c in lamp))
-    m["shadeInside"] = kit.material(f"shadeInside_{world}", None, tint((0.9, 0.85, 0.7)),
-                                    emission=tuple(0.6 * c for c in lamp))
+                              emission=tuple(0.4 * c for c in lamp))
     return m
 
 
