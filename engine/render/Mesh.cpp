@@ -22,7 +22,7 @@ void Mesh::changed() {
 }
 
 uint32_t Mesh::addVertex(Vector3 position, Vector3 normal, Vector2 uv) {
-    vertices.push_back({position, normal, uv});
+    vertices.push_back({position, normal, uv, {}});
     return static_cast<uint32_t>(vertices.size() - 1);
 }
 

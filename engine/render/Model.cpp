@@ -109,6 +109,7 @@ GameObject* Model::buildNode(const GltfModel& model, int index, Transform* paren
     const GltfNode& n = model.nodes[static_cast<std::size_t>(index)];
     GameObject* go = gameObject().world().createGameObject(nodeName(n, index), parent);
     go->setLayer(gameObject().layer());
+    go->setSavedWithScene(false);
     Transform& t = go->transform();
     if (!atOrigin) {
         t.setLocalPosition(n.position);
@@ -121,6 +122,7 @@ GameObject* Model::buildNode(const GltfModel& model, int index, Transform* paren
             // A mesh of several materials: the first on the node, each further one on a child of its own.
             GameObject* holder = p == 0 ? go : gameObject().world().createGameObject(go->name() + "_" + std::to_string(p), &t);
             holder->setLayer(go->layer());
+            holder->setSavedWithScene(false);
             addRenderer(*holder, model, n, static_cast<int>(p));
         }
     }
@@ -130,15 +132,15 @@ GameObject* Model::buildNode(const GltfModel& model, int index, Transform* paren
     return go;
 }
 
-void Model::addRenderer(GameObject& go, const GltfModel& model, const GltfNode& node, int primitive) {
-    const GltfMesh& mesh = model.meshes[static_cast<std::size_t>(node.mesh)];
+void Model::addRenderer(GameObject& go, const GltfModel& model, const GltfNode& built, int primitive) {
+    const GltfMesh& mesh = model.meshes[static_cast<std::size_t>(built.mesh)];
     const GltfPrimitive& prim = mesh.primitives[static_cast<std::size_t>(primitive)];
     auto* r = go.addComponent<MeshRenderer>();
-    r->mesh = {path + "#" + std::to_string(node.mesh) + "." + std::to_string(primitive), prim.mesh};
+    r->mesh = {path + "#" + std::to_string(built.mesh) + "." + std::to_string(primitive), prim.mesh};
     r->material = prim.material >= 0 ? model.materials[static_cast<std::size_t>(prim.material)] : Material{};
-    if (!node.lightMap.empty()) {
-        r->material.lightMap = node.lightMap;
-        r->material.lightMapScale = node.lightMapScale;
+    if (!built.lightMap.empty()) {
+        r->material.lightMap = built.lightMap;
+        r->material.lightMapScale = built.lightMapScale;
     }
     // What is light-mapped stands still: its light is baked where it is.
     r->isStatic = !r->material.lightMap.empty();

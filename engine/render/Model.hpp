@@ -45,7 +45,7 @@ public:
 private:
     void afterRead(ReadContext& ctx);
     GameObject* buildNode(const GltfModel& model, int index, Transform* parent, bool atOrigin);
-    void addRenderer(GameObject& go, const GltfModel& model, const GltfNode& node, int primitive);
+    void addRenderer(GameObject& go, const GltfModel& model, const GltfNode& built, int primitive);
 
     bool built_ = false;
 };

@@ -376,3 +376,11 @@ TEST(ProbeLight, GridIsSampledTrilinearlyAndClampedAtItsFaces) {
         }
     }
 }
+
+TEST_F(ModelScene, ACopyBuildsTheNodesOnceFromItsModel) {
+    auto roots = load(R"({"objects": [{"name": "Prop",
+        "components": [{"type": "Model", "fields": {"path": "art/fixture.glb", "node": "Root"}}]}]})");
+    GameObject& copy = need(world.instantiate(*roots[0]), "the copy");
+    EXPECT_EQ(copy.transform().childCount(), 1) << "the nodes once, not the copied ones as well";
+    EXPECT_TRUE(copy.transform().find("Root/Panel"));
+}
