@@ -9,7 +9,8 @@ import http from 'node:http';
 import path from 'node:path';
 import { Patience, launchChromium as launch, site, startPlayServer as startServer, until, waitForOfflineWorker } from './browser.mjs';
 
-const FirstVisitBudget = 600 * 1000;
+// The whole game with the house's art (content/art: its models, light maps and probes), offline copy included.
+const FirstVisitBudget = 1500 * 1000;
 const GameFiles = ['/vitrak.js', '/vitrak.wasm', '/vitrak.data'];
 
 function get(origin, file, headers = {}) {
