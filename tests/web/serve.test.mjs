@@ -9,7 +9,9 @@ import http from 'node:http';
 import path from 'node:path';
 import { Patience, launchChromium as launch, site, startPlayServer as startServer, until, waitForOfflineWorker } from './browser.mjs';
 
-// The whole game with the house's art (content/art: its models, light maps and probes), offline copy included.
+// The whole game with the house's art (content/art: its models, light maps and probes), offline copy
+// included. The art is in the one data package, so the main menu's first frame waits for all of it; once it
+// streams in behind the menu, what the menu needs is held to 650 KB here and the whole to 1.5 MB.
 const FirstVisitBudget = 1500 * 1000;
 const GameFiles = ['/vitrak.js', '/vitrak.wasm', '/vitrak.data'];
 
