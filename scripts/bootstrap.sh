@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in scripts/packages.txt that are missing, and nothing else.
-# Safe to run any number of times.
+# Safe to run any number of times. A package marked "@GROUP" in the list is for one command only and is
+# installed when that group is asked for: `bootstrap.sh art` (scripts/art.sh) adds Blender.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
+groups=" $* "
 wanted=()
 while IFS= read -r line; do
     line="${line%%#*}"
     line="$(echo "$line" | tr -d '[:space:]')"
-    [ -n "$line" ] && wanted+=("$line")
+    [ -z "$line" ] && continue
+    if [[ "$line" == *@* ]]; then
+        [[ "$groups" == *" ${line#*@} "* ]] || continue
+        line="${line%%@*}"
+    fi
+    wanted+=("$line")
 done < "$here/packages.txt"
 
 missing=()

@@ -13,7 +13,9 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
+#include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderEnvironment.hpp"
 #include "engine/render/PlanarMirror.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/storage/Prefs.hpp"
@@ -327,6 +329,30 @@ TEST_F(HouseSceneTest, EveryColliderLiesWithinTheMeshesItBelongsTo) {
     }
     for (const auto& [name, reason] : kCollidersApartFromMeshes)
         EXPECT_TRUE(exceptionsUsed.count(name)) << "no collider on an object named \"" << name << "\" any more";
+}
+
+// The house is drawn in baked light: every piece of the shell by a light-mapped model, what is not
+// light-mapped by the world's probes, and the lamps the light maps carry are off in play, so nothing is lit
+// twice (a lamp still on is one that flickers, left out of the bake).
+TEST_F(HouseSceneTest, TheShellIsLightMappedAndItsBakedLampsAreOff) {
+    for (int index : {RealWorld, MirrorWorld}) {
+        load(index);
+        SCOPED_TRACE(index == RealWorld ? "real world" : "mirror world");
+        std::vector<engine::MeshRenderer*> shell = object("Structure").getComponentsInChildren<engine::MeshRenderer>();
+        ASSERT_GT(shell.size(), 25u);
+        for (const engine::MeshRenderer* r : shell)
+            EXPECT_FALSE(r->material.lightMap.empty()) << pathOf(r->gameObject()) << " is not light-mapped";
+        const engine::GameObject& env = object("Environment");
+        ASSERT_NE(env.getComponent<engine::RenderEnvironment>(), nullptr);
+        EXPECT_FALSE(env.getComponent<engine::RenderEnvironment>()->lightProbes.empty());
+        int baked = 0;
+        for (const engine::Light* l : env.getComponentsInChildren<engine::Light>()) {
+            if (l->type != engine::LightType::Point) continue;
+            if (!l->flicker) ++baked;
+            EXPECT_EQ(l->enabled(), l->flicker) << l->gameObject().name();
+        }
+        EXPECT_GT(baked, 5);
+    }
 }
 
 // A scenario's aim-at does what a thumb can: it tilts the view only within the look's limits (70 degrees

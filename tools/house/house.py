@@ -18,15 +18,12 @@ from scenekit import Comp, Emitter, Instance, Obj, TextComp, call, ref, register
 import puzzles  # noqa: E402
 import pursuer  # noqa: E402
 import lighting  # noqa: E402
+import layout  # noqa: E402
+from layout import DOOR_H, DOOR_W, DOUBLE_W, H, ROOMS, T  # noqa: E402
 import soundscape  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
-
-H = 2.8  # ceiling height
-T = 0.15  # wall thickness
-DOOR_W, DOOR_H = 0.9, 2.1
-DOUBLE_W = 1.6
 
 # Layers (content/build.json): what the scanner's rays may strike, and what they never do.
 DEFAULT, PLACED, IGNORE_RAYCAST, INTERACTABLE, CARRIED, PLAYER = 0, 1, 2, 8, 9, 10
@@ -38,13 +35,6 @@ PLAYER_PIVOT_Y = PLAYER_HEIGHT / 2 + PLAYER_SKIN
 # Scene units are metres, so this is the walking speed in m/s at full deflection.
 WALK_SPEED = 3.0
 PLAYER_START = ([-1.5, PLAYER_PIVOT_Y, 5.0], 270.0)  # in the Hall, facing the MainRoom door
-
-ROOMS = {  # name: (x0, x1, z0, z1)
-    "Hall": (-4.0, 0.0, 0.0, 10.0),
-    "MainRoom": (-14.0, -4.0, 0.0, 10.0),
-    "BedRoom": (0.0, 8.0, 5.0, 12.0),
-    "TvRoom": (0.0, 8.0, -3.0, 5.0),
-}
 
 
 def mat(color, pattern=None, pattern_color=None, scale=None, smooth=None, **extra):
@@ -147,35 +137,22 @@ def point_light(name, pos, color, intensity, rng, flicker=False, **extra):
     return Obj(name, pos=pos, comps=[Comp("Light", f)])
 
 
-def wall_pieces(length, openings):
-    """Splits a wall of this length into solid spans and lintels: (start, end, bottom, top) along it."""
-    pieces, cursor = [], -T / 2
-    for centre, width, height in sorted(openings):
-        a, b = centre - width / 2, centre + width / 2
-        if a > cursor:
-            pieces.append((cursor, a, 0.0, H))
-        pieces.append((a, b, height, H))
-        cursor = b
-    if cursor < length + T / 2:
-        pieces.append((cursor, length + T / 2, 0.0, H))
-    return pieces
+# The house's modelled shell (tools/art builds it from layout.py): a node per wall piece, floor and ceiling,
+# named "<World> <piece>", and one for the trim, windows, lamps and pictures, "<World> Dressing".
+HOUSE_MODEL = "art/house.glb"
 
 
-def wall_along_z(name, x, z0, z1, material, openings=()):
-    """A wall on the line x = const from z0 to z1; openings as (z centre, width, height)."""
+def shell_piece(name, centre, size, world):
+    """A piece of the shell: a box collider where the modelled piece of the same name is drawn."""
+    return Obj(name, pos=centre, comps=[Comp("BoxCollider", {"size": size}),
+                                        Comp("Model", {"path": HOUSE_MODEL, "node": f"{world} {name}"})])
+
+
+def wall(name, axis, line, start, end, world, openings=()):
+    """A wall of the floor plan (layout.WALLS): one piece per solid span and lintel."""
     group = Obj(name)
-    for i, (a, b, bottom, top) in enumerate(wall_pieces(z1 - z0, [(c - z0, w, h) for c, w, h in openings])):
-        group.child(box(f"{name} {i}", [x, (bottom + top) / 2, z0 + (a + b) / 2], [T, top - bottom, b - a],
-                        material))
-    return group
-
-
-def wall_along_x(name, z, x0, x1, material, openings=()):
-    """A wall on the line z = const from x0 to x1; openings as (x centre, width, height)."""
-    group = Obj(name)
-    for i, (a, b, bottom, top) in enumerate(wall_pieces(x1 - x0, [(c - x0, w, h) for c, w, h in openings])):
-        group.child(box(f"{name} {i}", [x0 + (a + b) / 2, (bottom + top) / 2, z], [b - a, top - bottom, T],
-                        material))
+    for i, (centre, size) in enumerate(layout.wall_boxes(axis, line, start, end, openings)):
+        group.child(shell_piece(f"{name} {i}", centre, size, world))
     return group
 
 
@@ -354,30 +331,23 @@ class House:
 
     # structure
     def shell(self):
-        p = self.p
-        floors = {"Hall": p["tiles"], "MainRoom": p["wood"], "BedRoom": p["wood"], "TvRoom": p["wood"]}
+        world = "Mirror" if self.mirror else "Real"
         structure = Obj("Structure")
         for room, (x0, x1, z0, z1) in ROOMS.items():
             cx, cz, sx, sz = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
-            structure.child(box(f"{room} Floor", [cx, -0.05, cz], [sx, 0.1, sz], floors[room]))
-            structure.child(box(f"{room} Ceiling", [cx, H + 0.05, cz], [sx, 0.1, sz], p["ceiling"]))
-        wall, hall = p["wall"], p["hallWall"]
-        door = (DOOR_W, DOOR_H)
-        structure.child(wall_along_z("Wall MainRoom West", -14, 0, 10, wall))
-        structure.child(wall_along_x("Wall South", 0, -14, 0, hall, [(-2.0, *door)]))
-        structure.child(wall_along_x("Wall North", 10, -14, 0, wall))
-        structure.child(wall_along_z("Wall Hall MainRoom", -4, 0, 10, hall, [(5.0, *door)]))
-        structure.child(wall_along_z("Wall Hall East", 0, -3, 12, hall, [(2.5, DOUBLE_W, DOOR_H), (7.5, *door)]))
-        structure.child(wall_along_x("Wall BedRoom North", 12, 0, 8, wall))
-        structure.child(wall_along_z("Wall East", 8, -3, 12, wall))
-        structure.child(wall_along_x("Wall BedRoom TvRoom", 5, 0, 8, wall))
-        structure.child(wall_along_x("Wall TvRoom South", -3, 0, 8, wall))
+            structure.child(shell_piece(f"{room} Floor", [cx, -0.05, cz], [sx, 0.1, sz], world))
+            structure.child(shell_piece(f"{room} Ceiling", [cx, H + 0.05, cz], [sx, 0.1, sz], world))
+        for name, axis, line, start, end, _surface, openings in layout.WALLS:
+            structure.child(wall(name, axis, line, start, end, world, openings))
+        structure.child(Obj("House Dressing", comps=[Comp("Model", {"path": HOUSE_MODEL,
+                                                                   "node": f"{world} Dressing"})]))
         self.add(structure)
 
     def environment(self):
         p = self.p
         env = Obj("Environment", comps=[Comp("RenderEnvironment", {
-            "ambientColor": p["ambient"], "fog": True, "fogColor": p["fog"], "fogDensity": p["fogDensity"]})])
+            "ambientColor": p["ambient"], "fog": True, "fogColor": p["fog"], "fogDensity": p["fogDensity"],
+            "lightProbes": f"art/{self.world}_probes.json"})])
         env.child(Obj("Moonlight", rot=[38, 140, 0], comps=[Comp("Light", {
             "type": "Directional", "color": list(p["moon"]) + [1], "intensity": 0.18})]))
         lamp, tv = p["lamp"], p["tvGlow"]

@@ -7,7 +7,10 @@ world, a cold blue mirror world) but nothing that matters sinks into black on a 
   the far side of a room is dim rather than gone;
 - pools of light at what the player needs: the mirror on the living-room wall, the front door, the
   wardrobe, the living-room cabinet and the cage, the lamp stand, the bedside table;
-- the brightness setting joined to the scene (PictureBrightness scales the fill from the preference).
+- the brightness setting joined to the scene (PictureBrightness scales the fill from the preference);
+- baked light: the lamps and pools that hold still are baked into the house's light maps and probes
+  (tools/art reads them from the written scene, under Environment), so in play their Light components
+  are off; a flickering lamp stays a dynamic light and is left out of the bake.
 
 Lights are placed in the real world's coordinates; the mirror world's copy is flipped with the rest of the
 house. tests/look (scripts/luminance.sh) measures the result from fixed viewpoints.
@@ -58,3 +61,7 @@ def apply(house):
     for name, pos, intensity, rng in POOLS:
         env.child(pool(name, pos, lamp, intensity, rng))
     env.add(Comp("PictureBrightness"))
+    for light in env.children:
+        for comp in light.comps:
+            if comp.type == "Light" and comp.fields.get("type") == "Point" and not comp.fields.get("flicker"):
+                comp.enabled = False
