@@ -63,10 +63,16 @@ def unwrap(root):
         bpy.ops.uv.average_islands_scale()
         bpy.ops.uv.pack_islands(rotate=True, margin=0.012)
     _edit_all(objs, atlas)
+    # The light map keeps the atlas's islands (so its seams split no more vertices than the atlas's do;
+    # lightmap_pack would give every face its own island and double the vertices), packed again without
+    # turning them and with wider gaps, since a light map is sampled coarser than the atlas.
     for o in objs:
-        o.data.uv_layers.active = o.data.uv_layers[LIGHTMAP_UV]
-    _edit_all(objs, lambda: bpy.ops.uv.lightmap_pack(PREF_CONTEXT="ALL_FACES", PREF_PACK_IN_ONE=True,
-                                                      PREF_MARGIN_DIV=0.3))
+        uv = o.data.uv_layers
+        src, dst = uv[ATLAS_UV].data, uv[LIGHTMAP_UV].data
+        for i in range(len(src)):
+            dst[i].uv = src[i].uv
+        uv.active = uv[LIGHTMAP_UV]
+    _edit_all(objs, lambda: bpy.ops.uv.pack_islands(rotate=False, margin=0.03))
     for o in objs:
         o.data.uv_layers.active = o.data.uv_layers[ATLAS_UV]
         o.data.uv_layers[ATLAS_UV].active_render = True

@@ -129,6 +129,48 @@ def extrude_outline(name, outline, depth, material, parent=None, loc=(0, 0, 0), 
     return obj
 
 
+def torus(name, major, minor, material, parent=None, loc=(0, 0, 0), rot=(0, 0, 0), arc=360.0, segments=24,
+          sides=6):
+    """A ring (or an arc of one, from the +X axis counter-clockwise about Z) of a round section."""
+    bm = bmesh.new()
+    closed = arc >= 360.0
+    steps = segments if closed else segments + 1
+    loops = []
+    for i in range(steps):
+        a = math.radians(arc * i / segments)
+        centre = Vector((math.cos(a) * major, math.sin(a) * major, 0))
+        out = Vector((math.cos(a), math.sin(a), 0))
+        loops.append([bm.verts.new(centre + out * math.cos(2 * math.pi * j / sides) * minor +
+                                   Vector((0, 0, 1)) * math.sin(2 * math.pi * j / sides) * minor)
+                      for j in range(sides)])
+    for i in range(steps if closed else steps - 1):
+        a, b = loops[i], loops[(i + 1) % steps]
+        for j in range(sides):
+            k = (j + 1) % sides
+            bm.faces.new((a[j], b[j], b[k], a[k]))
+    if not closed:
+        for cap in (loops[0], loops[-1]):
+            bm.faces.new(cap)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    obj = mesh_obj(name, bm, material, parent, loc, rot, smooth=True)
+    return obj
+
+
+def frame_sweep(name, inner_w, inner_h, profile, material, parent=None, loc=(0, 0, 0)):
+    """A picture frame's moulding: a profile of (outward offset from the opening's edge, depth towards -Y)
+    swept around a w x h opening in the XZ plane. The profile runs from the inner edge to the outer one."""
+    bm = bmesh.new()
+    loops = []
+    for d, h in profile:
+        hw, hh = inner_w / 2 + d, inner_h / 2 + d
+        loops.append([bm.verts.new((x, -h, z)) for x, z in ((-hw, -hh), (hw, -hh), (hw, hh), (-hw, hh))])
+    for a, b in zip(loops, loops[1:]):
+        for j in range(4):
+            k = (j + 1) % 4
+            bm.faces.new((a[j], b[j], b[k], a[k]))  # counter-clockwise seen from the front
+    return mesh_obj(name, bm, material, parent, loc)
+
+
 def auto_smooth(obj, angle=45):
     obj.data.use_auto_smooth = True
     obj.data.auto_smooth_angle = math.radians(angle)
@@ -315,7 +357,7 @@ def _pattern(nodes, links, coord, pattern, scale, detail, contrast):
     return _ramp(nodes, links, noise.outputs["Fac"], 0.3, 0.7 / contrast)
 
 
-def _decal(nodes, links, coord, col, image, centre, size, plane="XZ"):
+def _decal(nodes, links, coord, col, image, centre, size, plane="XZ", front_only=False):
     """Lays `image` (RGBA) over `col`: its square of `size` metres centred at `centre` in the object's
     space, on a plane named by the object axes along the image's right and up: "XZ" (seen from -Y),
     "-XZ" (seen from +Y), "XY" (seen from +Z, up = +Y), "-X-Y" (seen from +Z, up = -Y)."""
@@ -338,8 +380,14 @@ def _decal(nodes, links, coord, col, image, centre, size, plane="XZ"):
     tex.extension = "CLIP"
     tex.interpolation = "Cubic"
     links.new(comb.outputs[0], tex.inputs["Vector"])
+    alpha = tex.outputs["Alpha"]
+    if front_only:  # only on the side the plane is seen from (a label on a round can)
+        seen_from_minus = plane == "XZ"  # every other plane is seen from the positive side of its normal
+        side = sep.outputs["Y"] if plane.endswith("Z") else sep.outputs["Z"]
+        facing = _math(nodes, links, "LESS_THAN" if seen_from_minus else "GREATER_THAN", side, 0.0)
+        alpha = _math(nodes, links, "MULTIPLY", alpha, facing)
     mix = nodes.new("ShaderNodeMixRGB")
-    links.new(tex.outputs["Alpha"], mix.inputs["Fac"])
+    links.new(alpha, mix.inputs["Fac"])
     links.new(col, mix.inputs["Color1"])
     links.new(tex.outputs["Color"], mix.inputs["Color2"])
     return mix.outputs["Color"]
@@ -480,7 +528,8 @@ def dark_wood(name, along="wood", **kw):
 
 def metal(name, color=METAL, **kw):
     kw.setdefault("rough", 0.45)
-    return material(name, color, RUST, pattern="rust", scale=18.0, metal=0.8, **kw)
+    kw.setdefault("metal", 0.8)
+    return material(name, color, RUST, pattern="rust", scale=18.0, **kw)
 
 
 def brass(name, **kw):
