@@ -5,13 +5,18 @@ its root object, with named child nodes for every part that moves or that tools/
 says the frame it builds in (where the origin is and which way the front looks). export_all.py turns each
 into content/art/props/<Name>.glb.
 """
+from .bed import build_bed
+from .brother import build_brother
 from .clock import build_wall_clock
 from .dial import build_cage, build_dial_lock
 from .disc import build_disc_lock
+from .lamp import build_standing_lamp
 from .lamp_stand import build_lamp_stand
 from .mirrors import build_mirror_cloth, build_small_mirror, build_tall_mirror, paint_cloth
 from .note import build_note
 from .paint import build_can
+from .seating import build_armchair, build_rug, build_sofa
+from .storage import build_bedside_table, build_living_room_cabinet, build_tv_cabinet, build_wardrobe
 from .torch import build_torch
 
 PROPS = {
@@ -28,10 +33,20 @@ PROPS = {
     **{f"{k}Paint": build_can(k) for k in ("Red", "Blue", "Yellow")},
     "Torch": build_torch,
     "LampStand": build_lamp_stand,
+    "Sofa": build_sofa,
+    "Armchair": build_armchair,
+    "Rug": build_rug,
+    "Bed": build_bed,
+    "BedsideTable": build_bedside_table,
+    "Wardrobe": build_wardrobe,
+    "TvCabinet": build_tv_cabinet,
+    "LivingRoomCabinet": build_living_room_cabinet,
+    "StandingLamp": build_standing_lamp,
+    "Brother": build_brother,
 }
 
 # The atlas size of a piece, in pixels (256 unless named here): the close-ups get more.
-TEXTURE_SIZE = {"WallClock": 512, "Note": 512, "DialLock": 512, "DiscLock": 512}
+TEXTURE_SIZE = {"WallClock": 512, "Note": 512, "DialLock": 512, "DiscLock": 512, "Rug": 512, "TvCabinet": 512}
 
 # How the preview looks at a piece: "from" is the camera's direction from the piece's centre.
 PREVIEW_VIEW = {
@@ -46,4 +61,11 @@ PREVIEW_VIEW = {
        for k in ("Red", "Blue", "Yellow")},
     **{f"{k}Paint": {"from": (0.4, 1.0, 0.5)} for k in ("Red", "Blue", "Yellow")},
     "Torch": {"from": (1.0, 0.6, 0.5)},
+    "Sofa": {"from": (0.5, 1.0, 0.5)},
+    "BedsideTable": {"from": (0.5, 1.0, 0.5)},
+    "Wardrobe": {"from": (0.5, 1.0, 0.3)},
+    "TvCabinet": {"from": (0.5, 1.0, 0.4)},
+    "LivingRoomCabinet": {"from": (0.5, 1.0, 0.3)},
+    "Rug": {"from": (0.3, -0.6, 1.0)},
+    "Bed": {"from": (0.7, -1.0, 0.6)},
 }

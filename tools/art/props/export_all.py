@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(HERE))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 
 import props  # noqa: E402
-from props import finish  # noqa: E402
+from props import finish, kit  # noqa: E402
 
 OUT = os.path.join(ROOT, "content", "art", "props")
 PREVIEWS = os.path.join(ROOT, "docs", "art", "props")
@@ -102,17 +102,13 @@ def preview(root, path, view):
     world.use_nodes = True
     world.node_tree.nodes["Background"].inputs["Color"].default_value = (0.012, 0.012, 0.015, 1)
     sc.world = world
-    sc.render.engine = "CYCLES"
+    kit.plain_render_settings(sc)
     sc.cycles.samples = 16
-    sc.cycles.use_denoising = False
-    sc.cycles.seed = 0
     sc.view_settings.view_transform = "Filmic"
     sc.render.resolution_x, sc.render.resolution_y = 320, 240
     sc.render.resolution_percentage = 100
     sc.render.film_transparent = False
-    sc.render.image_settings.file_format = "PNG"
     sc.render.image_settings.color_mode = "RGB"
-    sc.render.image_settings.compression = 100
     os.makedirs(os.path.dirname(path), exist_ok=True)
     sc.render.filepath = path
     bpy.ops.render.render(write_still=True)

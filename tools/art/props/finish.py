@@ -1,10 +1,11 @@
 """Turns a built piece into what the game loads: modifiers applied, a texture atlas baked from its procedural
 materials on UV0, a light-map UV set (UV1), and one exported material per kind of surface."""
-import math
 import os
 import subprocess
 
 import bpy
+
+from . import kit
 
 ATLAS_UV, LIGHTMAP_UV = "UVMap", "Lightmap"
 
@@ -26,10 +27,14 @@ def triangles(root):
 
 def apply_modifiers(root):
     dg = bpy.context.evaluated_depsgraph_get()
-    for o in meshes(root):
-        if not o.modifiers:
-            continue
+    for o in meshes(root):  # every mesh, with modifiers or not: the evaluated copy has its normals computed
         me = bpy.data.meshes.new_from_object(o.evaluated_get(dg))
+        if not me.use_auto_smooth:
+            # Blender 3.4 leaves the corner normals of a mesh without auto smooth uninitialised when they
+            # are asked for (as the exporter does): with it on at 180 degrees, smooth faces stay smooth and
+            # flat ones flat, and the normals are computed.
+            me.use_auto_smooth = True
+            me.auto_smooth_angle = 3.14159
         old = o.data
         o.modifiers.clear()
         o.data = me
@@ -37,18 +42,116 @@ def apply_modifiers(root):
         bpy.data.meshes.remove(old)
 
 
-def _edit_all(objs, fn):
-    bpy.ops.object.select_all(action="DESELECT")
+def join_static(root):
+    """Joins the meshes that move together (the direct mesh children of the root or of one pivot) into one
+    mesh each, so a piece costs a draw per part that moves and per kind of surface, not per box. A mesh
+    whose "keep" property is set (a part the game switches or tints on its own) stays apart."""
+    for group in [o for o in hierarchy(root) if o.type == "EMPTY"]:
+        parts = [o for o in sorted(group.children, key=lambda o: o.name)
+                 if o.type == "MESH" and not o.get("keep") and not o.children]
+        if len(parts) < 2:
+            continue
+        bpy.ops.object.select_all(action="DESELECT")
+        for o in parts:
+            o.select_set(True)
+        bpy.context.view_layer.objects.active = parts[0]
+        bpy.ops.object.join()
+        joined = bpy.context.view_layer.objects.active
+        joined.name = group.name + " Mesh" if group is not root else root.name + " Body"
+        joined.data.name = joined.name
+
+
+def _islands(me):
+    """Faces grouped by the axis their normal leans to most (six ways), and then by what touches across
+    an edge: each group is flattened onto that axis's plane. Returns [(faces, axis)]."""
+    axis_of = []
+    for p in me.polygons:
+        n = p.normal
+        k = max(range(3), key=lambda i: (abs(n[i]), -i))
+        axis_of.append(k * 2 + (0 if n[k] >= 0 else 1))
+    parent = list(range(len(me.polygons)))
+
+    def find(i):
+        while parent[i] != i:
+            parent[i] = parent[parent[i]]
+            i = parent[i]
+        return i
+    by_edge = {}
+    for p in me.polygons:
+        for key in p.edge_keys:
+            by_edge.setdefault(key, []).append(p.index)
+    for faces in by_edge.values():
+        for f in faces[1:]:
+            if axis_of[f] == axis_of[faces[0]]:
+                a, b = find(f), find(faces[0])
+                if a != b:
+                    parent[max(a, b)] = min(a, b)
+    groups = {}
+    for p in me.polygons:
+        groups.setdefault(find(p.index), []).append(p.index)
+    return [(faces, axis_of[faces[0]]) for _, faces in sorted(groups.items())]
+
+
+PLANE = {0: (1, 2), 1: (1, 2), 2: (0, 2), 3: (0, 2), 4: (0, 1), 5: (0, 1)}
+
+
+def _flatten(objs):
+    """Every island of every mesh flattened in metres: [(obj, faces, {loop: (u, v)}, width, height)]."""
+    out = []
     for o in objs:
-        o.select_set(True)
-    bpy.context.view_layer.objects.active = objs[0]
-    bpy.ops.object.mode_set(mode="EDIT")
-    bpy.ops.mesh.select_all(action="SELECT")
-    fn()
-    bpy.ops.object.mode_set(mode="OBJECT")
+        me = o.data
+        for faces, axis in _islands(me):
+            a, b = PLANE[axis]
+            flat = {}
+            for f in faces:
+                for li in me.polygons[f].loop_indices:
+                    co = me.vertices[me.loops[li].vertex_index].co
+                    flat[li] = (co[a], co[b])
+            us, vs = [uv[0] for uv in flat.values()], [uv[1] for uv in flat.values()]
+            u0, v0 = min(us), min(vs)
+            flat = {li: (u - u0, v - v0) for li, (u, v) in flat.items()}
+            out.append((o, faces, flat, max(us) - u0, max(vs) - v0))
+    return out
+
+
+def _shelf_pack(sizes, scale, margin):
+    """Places rectangles (metres x scale) in rows across the unit square, tallest first; returns each
+    one's corner, or None when they do not fit."""
+    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], -sizes[i][0], i))
+    at = [None] * len(sizes)
+    x, y, row = margin, margin, 0.0
+    for i in order:
+        w, h = sizes[i][0] * scale, sizes[i][1] * scale
+        if x + w + margin > 1.0:
+            x, y, row = margin, y + row + margin, 0.0
+        if x + w + margin > 1.0 or y + h + margin > 1.0:
+            return None
+        at[i] = (x, y)
+        x += w + margin
+        row = max(row, h)
+    return at
+
+
+def _pack_into(layer_name, islands, margin):
+    sizes = [(w, h) for _, _, _, w, h in islands]
+    lo, hi = 0.0, 1.0 / max(1e-6, max(max(w, h) for w, h in sizes))
+    for _ in range(40):  # the largest scale at which every island fits
+        mid = (lo + hi) / 2
+        if _shelf_pack(sizes, mid, margin) is None:
+            hi = mid
+        else:
+            lo = mid
+    at = _shelf_pack(sizes, lo, margin)
+    for (o, _, flat, _, _), (x, y) in zip(islands, at):
+        data = o.data.uv_layers[layer_name].data
+        for li, (u, v) in flat.items():
+            data[li].uv = (x + u * lo, y + v * lo)
 
 
 def unwrap(root):
+    """UV0 for the atlas and UV1 for a light map: the same islands (so the seams split no more vertices
+    than one set would), the light map's packed with wider gaps since it is sampled coarser. Written here
+    rather than with Blender's unwrap operators, whose islands come out differently from run to run."""
     objs = meshes(root)
     for o in objs:
         uv = o.data.uv_layers
@@ -57,25 +160,10 @@ def unwrap(root):
         uv.new(name=ATLAS_UV)
         uv.new(name=LIGHTMAP_UV)
         uv.active = uv[ATLAS_UV]
-
-    def atlas():
-        bpy.ops.uv.smart_project(angle_limit=math.radians(60), island_margin=0.0, scale_to_bounds=False)
-        bpy.ops.uv.average_islands_scale()
-        bpy.ops.uv.pack_islands(rotate=True, margin=0.012)
-    _edit_all(objs, atlas)
-    # The light map keeps the atlas's islands (so its seams split no more vertices than the atlas's do;
-    # lightmap_pack would give every face its own island and double the vertices), packed again without
-    # turning them and with wider gaps, since a light map is sampled coarser than the atlas.
-    for o in objs:
-        uv = o.data.uv_layers
-        src, dst = uv[ATLAS_UV].data, uv[LIGHTMAP_UV].data
-        for i in range(len(src)):
-            dst[i].uv = src[i].uv
-        uv.active = uv[LIGHTMAP_UV]
-    _edit_all(objs, lambda: bpy.ops.uv.pack_islands(rotate=False, margin=0.03))
-    for o in objs:
-        o.data.uv_layers.active = o.data.uv_layers[ATLAS_UV]
-        o.data.uv_layers[ATLAS_UV].active_render = True
+        uv[ATLAS_UV].active_render = True
+    islands = _flatten(objs)
+    _pack_into(ATLAS_UV, islands, 0.008)
+    _pack_into(LIGHTMAP_UV, islands, 0.02)
 
 
 def _materials(root):
@@ -90,11 +178,8 @@ def _materials(root):
 def bake_atlas(root, name, px, samples=24):
     """Bakes every material's albedo (its colour with grime and dust) into one px x px image on UV0."""
     sc = bpy.context.scene
-    sc.render.engine = "CYCLES"
-    sc.cycles.device = "CPU"
+    kit.plain_render_settings(sc)  # the denoiser off above all: left on, a bake comes out black here
     sc.cycles.samples = samples
-    sc.cycles.use_denoising = False  # Debian's Blender has no denoiser: left on, a bake comes out black
-    sc.cycles.seed = 0
     img = bpy.data.images.new(name + " atlas", px, px, alpha=False)
     for m in _materials(root):
         nt = m.node_tree
@@ -164,7 +249,9 @@ def _final(name, atlas, rough, metal, emit):
 def finish(root, name, px, png_path):
     apply_modifiers(root)
     unwrap(root)
+    # Baked before the join: the materials' drawings are placed in each part's own space.
     baked = bake_atlas(root, name, px)
+    join_static(root)
     atlas = save_png(baked, png_path)
     atlas.name = name
     final_materials(root, name, atlas)

@@ -17,6 +17,12 @@ from mathutils import Matrix, Vector
 # --- objects and meshes
 
 
+def keep(obj):
+    """Marks a mesh to stay its own node when the piece's still parts are joined (finish.join_static)."""
+    obj["keep"] = True
+    return obj
+
+
 def link(obj, parent=None, loc=(0, 0, 0), rot=(0, 0, 0)):
     bpy.context.scene.collection.objects.link(obj)
     obj.location = loc
@@ -32,15 +38,36 @@ def empty(name, parent=None, loc=(0, 0, 0), rot=(0, 0, 0)):
 
 
 def mesh_obj(name, bm, material, parent=None, loc=(0, 0, 0), rot=(0, 0, 0), smooth=False):
-    me = bpy.data.meshes.new(name)
-    bm.to_mesh(me)
+    me = canonical_mesh(name, bm)
     bm.free()
     for p in me.polygons:
         p.use_smooth = smooth
+    me.update()
     obj = link(bpy.data.objects.new(name, me), parent, loc, rot)
     if material is not None:
         obj.data.materials.append(material)
     return obj
+
+
+def canonical_mesh(name, bm):
+    """A mesh of the bmesh's vertices, loose edges and faces in an order of their own (vertices by position,
+    faces by their vertices): some bmesh operators order faces by where they happen to lie in memory, which
+    would change the exported bytes from run to run."""
+    bm.verts.index_update()
+    bm.verts.ensure_lookup_table()
+    order = sorted(range(len(bm.verts)), key=lambda i: (tuple(round(c, 6) for c in bm.verts[i].co), i))
+    new_index = {old: new for new, old in enumerate(order)}
+    verts = [tuple(bm.verts[i].co) for i in order]
+    faces = []
+    for f in bm.faces:
+        idx = [new_index[v.index] for v in f.verts]
+        k = idx.index(min(idx))
+        faces.append(idx[k:] + idx[:k])  # the same winding, from its lowest vertex
+    faces.sort()
+    edges = sorted(tuple(sorted(new_index[v.index] for v in e.verts)) for e in bm.edges if not e.link_faces)
+    me = bpy.data.meshes.new(name)
+    me.from_pydata(verts, edges, faces)
+    return me
 
 
 def _bm_box(size, centre=(0, 0, 0)):
@@ -156,7 +183,7 @@ def torus(name, major, minor, material, parent=None, loc=(0, 0, 0), rot=(0, 0, 0
     return obj
 
 
-def frame_sweep(name, inner_w, inner_h, profile, material, parent=None, loc=(0, 0, 0)):
+def frame_sweep(name, inner_w, inner_h, profile, material, parent=None, loc=(0, 0, 0), rot=(0, 0, 0)):
     """A picture frame's moulding: a profile of (outward offset from the opening's edge, depth towards -Y)
     swept around a w x h opening in the XZ plane. The profile runs from the inner edge to the outer one."""
     bm = bmesh.new()
@@ -168,7 +195,7 @@ def frame_sweep(name, inner_w, inner_h, profile, material, parent=None, loc=(0, 
         for j in range(4):
             k = (j + 1) % 4
             bm.faces.new((a[j], b[j], b[k], a[k]))  # counter-clockwise seen from the front
-    return mesh_obj(name, bm, material, parent, loc)
+    return mesh_obj(name, bm, material, parent, loc, rot)
 
 
 def auto_smooth(obj, angle=45):
@@ -208,6 +235,18 @@ def grid(name, size_x, size_z, cuts_x, cuts_z, material, parent=None, loc=(0, 0,
     bmesh.ops.transform(bm, matrix=Matrix.Rotation(math.radians(90), 4, "X") @ Matrix.Diagonal((size_x, size_z, 1, 1)),
                         verts=bm.verts)
     return mesh_obj(name, bm, material, parent, loc, rot, smooth=True)
+
+
+def bake_modifiers(obj):
+    """Applies an object's modifiers to its mesh, so that what follows shapes the finished surface."""
+    dg = bpy.context.evaluated_depsgraph_get()
+    me = bpy.data.meshes.new_from_object(obj.evaluated_get(dg))
+    old = obj.data
+    obj.modifiers.clear()
+    obj.data = me
+    me.name = old.name
+    bpy.data.meshes.remove(old)
+    return obj
 
 
 def deform(obj, fn):
@@ -267,13 +306,14 @@ def material(name, color, dark=None, pattern="noise", scale=8.0, rough=0.7, meta
         noise = nodes.new("ShaderNodeTexNoise")
         noise.inputs["Scale"].default_value = 30.0
         links.new(coord.outputs["Object"], noise.inputs["Vector"])
-        up = _math(nodes, links, "MULTIPLY", sep.outputs["Z"], noise.outputs["Fac"])
+        lumps = _ramp(nodes, links, noise.outputs["Fac"], 0.35, 0.75)
+        up = _math(nodes, links, "MULTIPLY", sep.outputs["Z"], lumps)
         up = _math(nodes, links, "MULTIPLY", up, dust)
         up = _math(nodes, links, "MAXIMUM", up, 0.0)
         mix = nodes.new("ShaderNodeMixRGB")
         links.new(up, mix.inputs["Fac"])
         links.new(col, mix.inputs["Color1"])
-        mix.inputs["Color2"].default_value = (0.55, 0.52, 0.47, 1)
+        mix.inputs["Color2"].default_value = (0.3, 0.28, 0.25, 1)  # grey-brown house dust, linear
         col = mix.outputs["Color"]
     albedo = nodes.new("NodeReroute")
     albedo.name = "Albedo"
@@ -395,6 +435,23 @@ def _decal(nodes, links, coord, col, image, centre, size, plane="XZ", front_only
 
 # --- decals: flat drawings rendered once, then laid over a material
 
+STAMPS = ("date", "time", "render_time", "frame", "frame_range", "memory", "hostname", "camera", "lens", "scene",
+          "marker", "filename", "sequencer_strip", "note")
+
+
+def plain_render_settings(sc):
+    """Cycles on the CPU, no denoiser (Debian's Blender has none), a fixed seed, and no metadata in the
+    written picture (its render time and date would change the bytes every run)."""
+    sc.render.engine = "CYCLES"
+    sc.cycles.device = "CPU"
+    sc.cycles.use_denoising = False
+    sc.cycles.seed = 0
+    for stamp in STAMPS:
+        setattr(sc.render, "use_stamp_" + stamp, False)
+    sc.render.image_settings.file_format = "PNG"
+    sc.render.image_settings.compression = 100
+
+
 class Drawing:
     """A flat drawing in a unit square (x, y from -0.5 to 0.5, y up), rendered to an RGBA image:
     marks, discs, rings and words in flat colours on a transparent ground."""
@@ -482,11 +539,8 @@ class Drawing:
         world.use_nodes = True
         world.node_tree.nodes["Background"].inputs["Strength"].default_value = 0.0
         sc.world = world
-        sc.render.engine = "CYCLES"
-        sc.cycles.device = "CPU"
+        plain_render_settings(sc)
         sc.cycles.samples = 16
-        sc.cycles.use_denoising = False
-        sc.cycles.seed = 0
         sc.cycles.pixel_filter_width = 1.2
         sc.view_settings.view_transform = "Standard"
         sc.render.resolution_x = sc.render.resolution_y = px

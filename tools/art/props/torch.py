@@ -17,6 +17,6 @@ def build_torch(rng):
                                                                          grime=0.2, dust=0), root, bevel=0.003)
     kit.torus("Lanyard Ring", 0.008, 0.0015, chrome, root, loc=(0, -0.14, 0), rot=(0, 90, 0), segments=10, sides=4)
     lens = kit.material("Torch Lens", "#FFF4D8", "#E8D8A8", rough=0.1, grime=0.0, dust=0.0, emit=(1.0, 0.91, 0.69))
-    kit.cylinder("Lens", 0.024, 0.003, (0, 0.13, 0), lens, root, verts=16, rot=(-90, 0, 0), smooth=False)
+    kit.keep(kit.cylinder("Lens", 0.024, 0.003, (0, 0.13, 0), lens, root, verts=16, rot=(-90, 0, 0), smooth=False))
     del rng
     return root
