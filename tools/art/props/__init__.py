@@ -46,7 +46,7 @@ PROPS = {
 }
 
 # The atlas size of a piece, in pixels (256 unless named here): the close-ups get more.
-TEXTURE_SIZE = {"WallClock": 512, "Note": 512, "DialLock": 512, "DiscLock": 512, "Rug": 512, "TvCabinet": 512}
+TEXTURE_SIZE = {"WallClock": 512, "Note": 512, "DialLock": 512, "DiscLock": 512, }
 
 # How the preview looks at a piece: "from" is the camera's direction from the piece's centre.
 PREVIEW_VIEW = {

@@ -29,7 +29,6 @@ def blanket(name, material, parent, rng, width, y0, y1, top, drop):
         z += 0.01 * math.sin(6 * u + ph[0]) * math.sin(4 * w + ph[1]) * (1 if over_x == over_y == 0 else 0.3)
         v.co = (x, y, z)
     obj = kit.mesh_obj(name, bm, material, parent, smooth=True)
-    kit.solidify(obj, 0.01, offset=1)
     return obj
 
 

@@ -112,6 +112,7 @@ def preview(root, path, view):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     sc.render.filepath = path
     bpy.ops.render.render(write_still=True)
+    finish.quantize_png(path)
 
 
 def build(name, make, with_preview):

@@ -198,6 +198,12 @@ def bake_atlas(root, name, px, samples=24):
     return img
 
 
+def quantize_png(path):
+    """Reduces a PNG to a palette in place (pngquant), unless that would lose too much or gain nothing."""
+    subprocess.run(["pngquant", "--force", "--skip-if-larger", "--quality", "70-95", "--speed", "1", "--strip",
+                    "--output", path, path], check=False)
+
+
 def save_png(img, path):
     """Writes the atlas as an 8-bit PNG, reduced to a palette (pngquant) where that keeps it faithful."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -205,8 +211,7 @@ def save_png(img, path):
     img.file_format = "PNG"
     bpy.context.scene.render.image_settings.compression = 100
     img.save()
-    subprocess.run(["pngquant", "--force", "--skip-if-larger", "--quality", "70-95", "--speed", "1",
-                    "--strip", "--output", path, path], check=False)
+    quantize_png(path)
     out = bpy.data.images.load(path)
     out.pack()
     return out

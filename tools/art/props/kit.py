@@ -92,7 +92,13 @@ def add_bevel(obj, width, segments=1, angle=40):
     m.segments = segments
     m.limit_method = "ANGLE"
     m.angle_limit = math.radians(angle)
-    m.harden_normals = False
+    # Smooth across the bevel with the flat faces' normals kept (hardened): the bevel catches the light,
+    # and a corner's vertices are shared instead of repeated for every face that meets there.
+    m.harden_normals = True
+    obj.data.use_auto_smooth = True
+    obj.data.auto_smooth_angle = math.pi
+    for p in obj.data.polygons:
+        p.use_smooth = True
     return m
 
 

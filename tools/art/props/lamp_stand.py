@@ -15,7 +15,6 @@ def build_lamp_stand(rng):
         a = math.radians(90 + 120 * i)
         foot = kit.box(f"Foot {i}", (0.26, 0.035, 0.05), (math.cos(a) * 0.13, math.sin(a) * 0.13, 0.03), wood, root,
                        bevel=0.01, segments=2, rot=(0, 0, math.degrees(a)))
-        kit.subdivide(foot, 1)
     top = kit.wood("Stand Top", grime=0.6, dust=0.45)
     kit.box("Stand Top", (0.3, 0.3, 0.04), (0, 0, 1.12), top, root, bevel=0.008, segments=2)
     kit.box("Stand Apron", (0.22, 0.22, 0.05), (0, 0, 1.085), wood, root, bevel=0.004)

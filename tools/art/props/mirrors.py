@@ -32,10 +32,10 @@ def carved_frame(root, name, opening, outer, rng, crest=True):
     for i, (x, z) in enumerate(((-1, -1), (1, -1), (1, 1), (-1, 1))):
         kit.sphere(f"Rosette {i}", b * 0.32, (x * (w / 2 + b / 2), -0.02, z * (h / 2 + b / 2)), gilt, root,
                    segments=10, rings=5, scale=(1, 0.35, 1))
-    count = max(4, int(w / 0.06))
+    count = max(4, int(w / 0.1))
     step = (w - 0.06) / (count - 1)
     for side, z in (("Top", h / 2 + b * 0.5), ("Bottom", -h / 2 - b * 0.5)):
-        bead = kit.sphere(f"Beads {side}", b * 0.12, (-w / 2 + 0.03, -0.024, z), gilt, root, segments=6, rings=4)
+        bead = kit.sphere(f"Beads {side}", b * 0.12, (-w / 2 + 0.03, -0.024, z), gilt, root, segments=6, rings=3)
         kit.array(bead, count, (step, 0, 0))
     if crest:  # a carved crest over the top rail, and a shell at its peak
         s = outer[0] / 1.16
@@ -90,7 +90,6 @@ def drape(name, width, length, material, parent, rng, depth=0.0, folds=5, amplit
                 v.co.z -= 0.04
         obj.data.update()
     del top_rows
-    kit.solidify(obj, 0.004, offset=0)
     return obj
 
 

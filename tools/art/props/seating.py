@@ -105,8 +105,13 @@ def build_rug(rng):
     # Worn: the pattern is multiplied by a pale weave, the dust lies thickest where nobody walks.
     rug = kit.box("Rug", (3.2, 2.4, 0.01), (0, 0, 0.005), m, root, bevel=0.003)
     del rug
-    fringe = kit.material("Rug Fringe", "#B0A488", "#6A604E", scale=60.0, rough=1.0, grime=0.2, dust=0.2)
+    # The fringes: a strip on each short side, its threads drawn.
+    threads = kit.Drawing("Rug Fringe")
+    for i in range(120):  # across the strip: each thread runs out from the rug's edge (along X)
+        threads.rect(0, -0.5 + (i + 0.5) / 120, 1.0, 0.5 / 120, "#B0A488" if i % 3 else "#8A806A")
+    fringe = kit.material("Rug Fringe", "#4A4234", rough=1.0, grime=0.2, dust=0.2,
+                          decal=(threads.render(512), (0, 0, 0), 2.36, "XY"))
     for side in (-1, 1):
-        f = kit.box(f"Fringe {side:+d}", (0.06, 0.012, 0.004), (side * 1.63, -1.18, 0.003), fringe, root, bevel=0)
-        kit.array(f, 60, (0, 2.36 / 59, 0))
+        kit.box(f"Fringe {side:+d}", (0.06, 2.36, 0.004), (side * 1.63, 0, 0.003), fringe, root, bevel=0,
+                rot=(0, 0, 0))
     return root
