@@ -27,19 +27,29 @@ def triangles(root):
 
 def apply_modifiers(root):
     dg = bpy.context.evaluated_depsgraph_get()
-    for o in meshes(root):  # every mesh, with modifiers or not: the evaluated copy has its normals computed
+    for o in meshes(root):
+        if not o.modifiers:
+            continue
         me = bpy.data.meshes.new_from_object(o.evaluated_get(dg))
-        if not me.use_auto_smooth:
-            # Blender 3.4 leaves the corner normals of a mesh without auto smooth uninitialised when they
-            # are asked for (as the exporter does): with it on at 180 degrees, smooth faces stay smooth and
-            # flat ones flat, and the normals are computed.
-            me.use_auto_smooth = True
-            me.auto_smooth_angle = 3.14159
         old = o.data
         o.modifiers.clear()
         o.data = me
         me.name = old.name
         bpy.data.meshes.remove(old)
+
+
+def pin_normals(root):
+    """Gives every mesh explicit corner normals (what it shades with now). Joined with a mesh whose bevels
+    carry custom normals, a mesh without them would get undefined ones, different from run to run."""
+    for o in meshes(root):
+        me = o.data
+        if me.has_custom_normals:
+            continue
+        if not me.use_auto_smooth:
+            me.use_auto_smooth = True  # at 180 degrees: smooth faces stay smooth, flat ones flat
+            me.auto_smooth_angle = 3.14159
+        me.calc_normals_split()
+        me.normals_split_custom_set([tuple(loop.normal) for loop in me.loops])
 
 
 def join_static(root):
@@ -256,6 +266,7 @@ def finish(root, name, px, png_path):
     unwrap(root)
     # Baked before the join: the materials' drawings are placed in each part's own space.
     baked = bake_atlas(root, name, px)
+    pin_normals(root)
     join_static(root)
     atlas = save_png(baked, png_path)
     atlas.name = name

@@ -1,7 +1,7 @@
 """The paint cans, in the frame of the house generator's items: the can's centre at the origin (it stands
 from z = -0.07 to 0.07, 0.11 m across), its label towards +Y. The label names the paint in its colour; a
-blank square on the label at the viewer's right (centred at x = -0.026, z = -0.012 on the can's front,
-y = 0.056) is where a shape can be marked."""
+blank square on the label at the viewer's left (0.028 m square, centred at x = 0.027, z = -0.012 on the can's
+front, where y = 0.048) is where a shape can be marked."""
 import math
 
 from . import kit
@@ -21,7 +21,7 @@ def label_drawing(kind):
     d.text(0.1, -0.03, "ENAMEL PAINT", 0.06, "#2A2420")
     d.rect(0.13, -0.16, 0.18, 0.1, color)
     d.text(0.13, -0.23, "1 PINT", 0.045, "#2A2420")
-    # The blank square for a shape mark, at the viewer's right.
+    # The blank square for a shape mark, at the viewer's left.
     d.rect(-0.19, -0.085, 0.2, 0.2, "#2A2420")
     d.rect(-0.19, -0.085, 0.18, 0.18, "#EDE6D2")
     # Drips of paint from the lid.
