@@ -120,6 +120,7 @@ class PropsTest(unittest.TestCase):
         for name, parts in PIECES.items():
             doc, _ = read_glb(os.path.join(PROPS, name + ".glb"))
             by_name = {n["name"]: i for i, n in enumerate(doc["nodes"])}
+            self.assertEqual(len(doc["scenes"]), 1, f"{name}: one scene")
             roots = doc["scenes"][doc.get("scene", 0)]["nodes"]
             self.assertEqual([doc["nodes"][r]["name"] for r in roots], [name], f"{name}: one root, named so")
             for part in parts:

@@ -38,16 +38,16 @@ def build_bed(rng):
     carved = kit.dark_wood("Bed Carving", along="woodz", grime=0.8)
     for x in (-0.78, 0.78):
         kit.box(f"Foot Post {x:+.2f}", (0.07, 0.07, 0.6), (x, -1.07, 0.3), wood, root, bevel=0.01)
-        kit.box(f"Head Post {x:+.2f}", (0.08, 0.08, 1.2), (x, 1.11, 0.6), wood, root, bevel=0.012)
-        kit.sphere(f"Finial {x:+.2f}", 0.05, (x, 1.11, 1.24), carved, root, segments=8, rings=5)
+        kit.box(f"Head Post {x:+.2f}", (0.08, 0.08, 1.2), (x, 1.15, 0.6), wood, root, bevel=0.012)
+        kit.sphere(f"Finial {x:+.2f}", 0.05, (x, 1.15, 1.24), carved, root, segments=8, rings=5)
         kit.box(f"Side Rail {x:+.2f}", (0.04, 2.1, 0.2), (x, 0.02, 0.3), wood, root, bevel=0.006)
     kit.box("Foot Board", (1.5, 0.04, 0.35), (0, -1.07, 0.38), wood, root, bevel=0.008)
     kit.box("Slats", (1.5, 2.1, 0.04), (0, 0.02, 0.42), wood, root, bevel=0.0)
-    kit.box("Headboard", (1.5, 0.05, 0.8), (0, 1.13, 0.72), wood, root, bevel=0.01, segments=2)
+    kit.box("Headboard", (1.5, 0.08, 0.8), (0, 1.15, 0.72), wood, root, bevel=0.01, segments=2)
     for i in range(5):
-        kit.box(f"Head Panel {i}", (0.22, 0.02, 0.5), (-0.56 + 0.28 * i, 1.1, 0.74), carved, root, bevel=0.01,
+        kit.box(f"Head Panel {i}", (0.22, 0.02, 0.5), (-0.56 + 0.28 * i, 1.105, 0.74), carved, root, bevel=0.01,
                 segments=2)
-    kit.box("Head Rail", (1.64, 0.07, 0.08), (0, 1.13, 1.14), carved, root, bevel=0.015, segments=2)
+    kit.box("Head Rail", (1.72, 0.08, 0.08), (0, 1.15, 1.14), carved, root, bevel=0.015, segments=2)
     ticking = kit.material("Mattress", "#9A9280", "#6E6656", pattern="fabric", scale=10.0, rough=1.0, grime=0.8,
                            dust=0.2)
     m = kit.box("Mattress", (1.5, 2.1, 0.16), (0, 0.0, 0.52), ticking, root, bevel=0.04, segments=2)

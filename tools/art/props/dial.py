@@ -37,7 +37,7 @@ def ring_drawing(k, radius, inner):
 def build_dial_lock(rng):
     root = kit.empty("DialLock")
     plate = kit.metal("Dial Plate", "#3A342C", rough=0.55, grime=0.8)
-    kit.box("Dial Plate", (0.44, 0.02, 0.44), (0, 0.02, 0), plate, root, bevel=0.008, segments=2)
+    kit.box("Dial Plate", (0.44, 0.03, 0.44), (0, 0.025, 0), plate, root, bevel=0.008, segments=2)
     brass = kit.brass("Dial Brass", grime=0.7)
     for i, (x, z) in enumerate(((-1, -1), (1, -1), (1, 1), (-1, 1))):
         kit.sphere(f"Rivet {i}", 0.012, (x * 0.19, 0.008, z * 0.19), brass, root, segments=8, rings=4,

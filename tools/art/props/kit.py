@@ -564,6 +564,7 @@ class Drawing:
         img = bpy.data.images.load(path)
         img.name = "Drawing " + self.name
         img.pack()
+        bpy.data.scenes.remove(sc)  # or the export would carry it as an empty scene
         return img
 
 

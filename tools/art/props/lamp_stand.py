@@ -13,7 +13,7 @@ def build_lamp_stand(rng):
                              (0.04, 1.1), (0, 1.1)], wood, root, steps=12)
     for i in range(3):
         a = math.radians(90 + 120 * i)
-        foot = kit.box(f"Foot {i}", (0.26, 0.035, 0.05), (math.cos(a) * 0.13, math.sin(a) * 0.13, 0.03), wood, root,
+        foot = kit.box(f"Foot {i}", (0.26, 0.035, 0.05), (math.cos(a) * 0.13, math.sin(a) * 0.13, 0.025), wood, root,
                        bevel=0.01, segments=2, rot=(0, 0, math.degrees(a)))
     top = kit.wood("Stand Top", grime=0.6, dust=0.45)
     kit.box("Stand Top", (0.3, 0.3, 0.04), (0, 0, 1.12), top, root, bevel=0.008, segments=2)

@@ -87,7 +87,6 @@ def drape(name, width, length, material, parent, rng, depth=0.0, folds=5, amplit
         for v in obj.data.vertices:
             if v.co.z > length / 2 - 0.001:
                 v.co.y += over_top
-                v.co.z -= 0.04
         obj.data.update()
     del top_rows
     return obj

@@ -46,7 +46,7 @@ def build_sofa(rng):
     wood = kit.dark_wood("Sofa Wood")
     legs("Foot", (-1.15, 1.15), (-0.4, 0.4), 0.1, wood, root)
     kit.box("Base", (2.3, 0.9, 0.2), (0, 0.0, 0.2), fabric, root, bevel=0.03, segments=2)
-    kit.box("Back Frame", (2.3, 0.22, 0.75), (0, -0.36, 0.675), fabric, root, bevel=0.05, segments=2)
+    kit.box("Back Frame", (2.3, 0.22, 0.75), (0, -0.365, 0.675), fabric, root, bevel=0.05, segments=2)
     for i in range(3):
         x = -0.7 + 0.7 * i
         cushion(f"Seat Cushion {i}", (0.69, 0.72, 0.2), (x, 0.09, 0.4), fabric, root, sag=0.035, rng=rng)

@@ -55,7 +55,7 @@ def build_bedside_table(rng):
     kit.box("Rail", (0.46, 0.02, 0.03), (0, 0.2, 0.305), wood, root, bevel=0.003)
     kit.box("Top Rail", (0.46, 0.02, 0.05), (0, 0.2, 0.51), wood, root, bevel=0.003)
     kit.box("Lower Front", (0.46, 0.02, 0.2), (0, 0.205, 0.2), face, root, bevel=0.004, segments=2)
-    kit.box("Top", (0.54, 0.47, 0.04), (0, 0, 0.57), kit.wood("Table Top", grime=0.6, dust=0.3), root, bevel=0.008,
+    kit.box("Top", (0.54, 0.47, 0.05), (0, 0, 0.575), kit.wood("Table Top", grime=0.6, dust=0.3), root, bevel=0.008,
             segments=2)
     drawer("Drawer", (0, 0, 0.4), (0.46, 0.16), (0.42, 0.4, 0.12), wood, face, brass, root)
     del rng
