@@ -48,6 +48,11 @@ PROPS = {
 # The atlas size of a piece, in pixels (256 unless named here): the close-ups get more.
 TEXTURE_SIZE = {"WallClock": 512, "Note": 512, "DialLock": 512, "DiscLock": 512, }
 
+# The pieces whose colours tell the player something (the clock's red twelve, the paints, the rings, the
+# arrows): their atlases keep more colours when reduced to a palette than the others'.
+TRUE_COLOURS = {"WallClock", "Note", "DialLock", "DiscLock", "Rug", "RedPaint", "BluePaint", "YellowPaint",
+                *(f"PaintCloth{t}{k}" for t in ("", "Tall") for k in ("Red", "Blue", "Yellow"))}
+
 # How the preview looks at a piece: "from" is the camera's direction from the piece's centre.
 PREVIEW_VIEW = {
     "WallClock": {"from": (0.3, 1.0, 0.15), "floor": False},

@@ -122,7 +122,8 @@ def build(name, make, with_preview):
     root.name = name
     px = props.TEXTURE_SIZE.get(name, 256)
     tmp = tempfile.mkdtemp(prefix="vitrak-props-")
-    finish.finish(root, name, px, os.path.join(tmp, name + ".png"))
+    quality = "70-95" if name in props.TRUE_COLOURS else "40-75"
+    finish.finish(root, name, px, os.path.join(tmp, name + ".png"), quality)
     tris = finish.triangles(root)
     path = os.path.join(OUT, name + ".glb")
     export(root, path)

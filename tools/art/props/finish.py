@@ -208,20 +208,21 @@ def bake_atlas(root, name, px, samples=24):
     return img
 
 
-def quantize_png(path):
-    """Reduces a PNG to a palette in place (pngquant), unless that would lose too much or gain nothing."""
-    subprocess.run(["pngquant", "--force", "--skip-if-larger", "--quality", "70-95", "--speed", "1", "--strip",
+def quantize_png(path, quality="70-95"):
+    """Reduces a PNG to a palette in place (pngquant), unless that would lose more than `quality` allows or
+    gain nothing."""
+    subprocess.run(["pngquant", "--force", "--skip-if-larger", "--quality", quality, "--speed", "1", "--strip",
                     "--output", path, path], check=False)
 
 
-def save_png(img, path):
+def save_png(img, path, quality):
     """Writes the atlas as an 8-bit PNG, reduced to a palette (pngquant) where that keeps it faithful."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     img.filepath_raw = path
     img.file_format = "PNG"
     bpy.context.scene.render.image_settings.compression = 100
     img.save()
-    quantize_png(path)
+    quantize_png(path, quality)
     out = bpy.data.images.load(path)
     out.pack()
     return out
@@ -261,14 +262,14 @@ def _final(name, atlas, rough, metal, emit):
     return m
 
 
-def finish(root, name, px, png_path):
+def finish(root, name, px, png_path, quality):
     apply_modifiers(root)
     unwrap(root)
     # Baked before the join: the materials' drawings are placed in each part's own space.
     baked = bake_atlas(root, name, px)
     pin_normals(root)
     join_static(root)
-    atlas = save_png(baked, png_path)
+    atlas = save_png(baked, png_path, quality)
     atlas.name = name
     final_materials(root, name, atlas)
     return atlas
