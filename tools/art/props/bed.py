@@ -50,13 +50,11 @@ def build_bed(rng):
     kit.box("Head Rail", (1.72, 0.08, 0.08), (0, 1.15, 1.14), carved, root, bevel=0.015, segments=2)
     ticking = kit.material("Mattress", "#9A9280", "#6E6656", pattern="fabric", scale=10.0, rough=1.0, grime=0.8,
                            dust=0.2)
-    m = kit.box("Mattress", (1.5, 2.1, 0.16), (0, 0.0, 0.52), ticking, root, bevel=0.04, segments=2)
-    del m
+    kit.box("Mattress", (1.5, 2.1, 0.16), (0, 0.0, 0.52), ticking, root, bevel=0.04, segments=2)
     cover = kit.material("Blanket", "#5A4A44", "#2E2420", pattern="fabric", scale=5.0, rough=1.0, grime=0.6, dust=0.5)
     blanket("Blanket", cover, root, rng, 1.5, -1.05, 0.62, 0.605, 0.26)
     sheet = kit.material("Sheet", "#B8B0A0", "#8A8272", pattern="stain", scale=6.0, rough=1.0, grime=0.5, dust=0.3)
-    turn = kit.box("Sheet Turn", (1.56, 0.3, 0.02), (0, 0.5, 0.62), sheet, root, bevel=0.008, segments=2)
-    del turn
+    kit.box("Sheet Turn", (1.56, 0.3, 0.02), (0, 0.5, 0.62), sheet, root, bevel=0.008, segments=2)
     pillow = kit.box("Pillow", (0.85, 0.36, 0.12), (0.02, 0.85, 0.66), sheet, root, bevel=0.05, segments=2)
     kit.subdivide(pillow, 1)
     pillow.rotation_euler = (math.radians(-12), 0, math.radians(rng.uniform(-4, 4)))

@@ -4,6 +4,8 @@
 "Disc" (pivot at its centre, its arrow pointing to the viewer's right, at the slot, as it stands when
 solved; the game turns it about Y), "PinSlot" (the slot the arrow points at) and "Pin" (the pin the finger
 drags, standing upright) are their own nodes where the house generator has them."""
+import math
+
 from . import kit
 
 DISC_AT, SLOT_AT, PIN_AT = (0.06, 0.016, 0.02), (-0.12, 0.03, 0.02), (0.14, 0.03, -0.085)
@@ -13,7 +15,6 @@ def disc_drawing():
     d = kit.Drawing("Disc")
     d.ring(0, 0, 0.47, 0.44, "#2A2018")
     for i in range(8):
-        import math
         a = math.radians(i * 45)
         d.rect(math.sin(a) * 0.4, math.cos(a) * 0.4, 0.025, 0.06, "#2A2018", angle=-i * 45)
     # The arrow, pointing to the drawing's right (the viewer's right).

@@ -1,5 +1,7 @@
 """The standing lamp of the living room, at the house's (-6.0, 0, 1.0): the floor centre of its round foot at
 the origin, 1.7 m tall; its "Shade" glows (the lamp's light is the scene's)."""
+import math
+
 from . import kit
 
 
@@ -19,7 +21,6 @@ def build_standing_lamp(rng):
     fringe = kit.material("Lamp Fringe", "#8A6A3A", "#4A3418", scale=50.0, rough=0.9, grime=0.2, dust=0.2)
     kit.lathe("Shade Trim", [(0.228, 1.395), (0.23, 1.41), (0.226, 1.42)], fringe, root, steps=24)
     for i in range(3):  # the wire spider that holds the shade
-        import math
         a = math.radians(120 * i)
         kit.box(f"Spider {i}", (0.2, 0.004, 0.004), (math.cos(a) * 0.1, math.sin(a) * 0.1, 1.47), brass, root,
                 bevel=0, rot=(0, 0, 120 * i))

@@ -23,8 +23,7 @@ def carved_frame(root, name, opening, outer, rng, crest=True):
     b = border
     profile = [(0.0, 0.0), (0.004, -0.006), (0.012, -0.012), (b * 0.35, -0.018), (b * 0.45, -0.012),
                (b * 0.55, -0.012), (b * 0.7, -0.022), (b * 0.9, -0.016), (b, -0.008), (b, 0.03)]
-    frame = kit.frame_sweep("Frame", w, h, [(d, -y) for d, y in profile], wood, root)
-    del frame
+    kit.frame_sweep("Frame", w, h, [(d, -y) for d, y in profile], wood, root)
     kit.frame_sweep("Gilt Edge", w, h, [(-0.002, 0.0), (0.0, 0.006), (0.008, 0.01)], gilt, root, loc=(0, -0.002, 0))
     kit.box("Backing", (w + 0.02, 0.01, h + 0.02), (0, 0.025, 0), kit.material(name + " Backing", "#0C0A09",
                                                                                grime=0, dust=0), root, bevel=0)
@@ -70,7 +69,6 @@ def drape(name, width, length, material, parent, rng, depth=0.0, folds=5, amplit
     """A sheet hanging from its top edge (z = length / 2) in the XZ plane at y = depth, in soft vertical
     folds that deepen towards the hem. With over_top it first bends back over a ledge that far behind."""
     cols, rows = max(12, folds * 4), 18
-    top_rows = 4 if over_top else 0
     obj = kit.grid(name, width, length, cols, rows, material, parent, loc=loc)
     phases = [rng.uniform(0, 2 * math.pi) for _ in range(3)]
 
@@ -88,7 +86,6 @@ def drape(name, width, length, material, parent, rng, depth=0.0, folds=5, amplit
             if v.co.z > length / 2 - 0.001:
                 v.co.y += over_top
         obj.data.update()
-    del top_rows
     return obj
 
 
@@ -100,10 +97,6 @@ def build_mirror_cloth(rng):
     drape("Sheet", 1.3, 2.1, m, root, rng, depth=-0.06, folds=7, amplitude=0.03, over_top=0.09,
           loc=(0, 0, 0.02), hem_flare=0.02)
     return root
-
-
-def patch_material(name, color, dark):
-    return cloth_material(name, color, dark)
 
 
 def paint_cloth(kind, tall):

@@ -102,9 +102,8 @@ def build_rug(rng):
     root = kit.empty("Rug")
     m = kit.material("Rug", "#FFFFFF", "#9A9080", pattern="fabric", scale=3.0, rough=1.0, grime=0.0, dust=0.5,
                      decal=(rug_drawing(rng), (0, 0, 0), 3.2, "XY"))
-    # Worn: the pattern is multiplied by a pale weave, the dust lies thickest where nobody walks.
-    rug = kit.box("Rug", (3.2, 2.4, 0.01), (0, 0, 0.005), m, root, bevel=0.003)
-    del rug
+    # Worn: grime and dust over the drawn pattern.
+    kit.box("Rug", (3.2, 2.4, 0.01), (0, 0, 0.005), m, root, bevel=0.003)
     # The fringes: a strip on each short side, its threads drawn.
     threads = kit.Drawing("Rug Fringe")
     for i in range(120):  # across the strip: each thread runs out from the rug's edge (along X)

@@ -101,8 +101,7 @@ def crt(parent, rng):
     tv = kit.empty("TV", parent, loc=(0, -0.08, 0.52))
     case = kit.wood("TV Case", "#4A3626", grime=0.8, dust=0.5)
     bakelite = kit.material("TV Bakelite", "#1A1614", "#0A0908", scale=20.0, rough=0.5, grime=0.6, dust=0.4)
-    body = kit.box("Case", (0.84, 0.42, 0.62), (0, 0, 0.31), case, tv, bevel=0.04, segments=3)
-    del body
+    kit.box("Case", (0.84, 0.42, 0.62), (0, 0, 0.31), case, tv, bevel=0.04, segments=3)
     kit.box("Tube", (0.56, 0.2, 0.46), (0, -0.26, 0.33), bakelite, tv, bevel=0.08, segments=2)
     kit.box("Bezel", (0.64, 0.02, 0.5), (-0.08, 0.215, 0.33), bakelite, tv, bevel=0.03, segments=2)
     screen = kit.material("TV Screen", "#18243A", "#0C1420", scale=40.0, rough=0.15, grime=0.2, dust=0.3,
