@@ -31,6 +31,7 @@ def build_brother(rng):
     """The props' boy with his head's parts brought under the root, so the whole figure is one mesh."""
     root = build_figure(rng)
     head = [o for o in root.children if o.name == "Head"][0]
+    bpy.context.view_layer.update()  # the new objects' world matrices
     for o in sorted(head.children, key=lambda o: o.name):
         m = o.matrix_world.copy()
         o.parent = root
@@ -64,7 +65,8 @@ def idle(rng, seconds):
 
     def at(t):
         b = math.sin(2 * math.pi * t * 3 / seconds)  # three shallow, quick breaths a loop
-        up = sum(rig.smooth((t - w) / 0.4) * (1 - rig.smooth((t - w - 1.2) / 0.6)) for w in looks)
+        up = sum(rig.smooth((u - w) / 0.4) * (1 - rig.smooth((u - w - 1.2) / 0.6))
+                 for w in looks for u in (t, t + seconds))  # a look past the end carries on at the start
         return rig.add(HUDDLE, {"Spine": (-2 * b, 0, 0), "Chest": (-2 * b, 0, 0),
                                 "Neck": (-18 * up, 0, 0), "Head": (-22 * up, 0, -8 * up)})
     return at

@@ -17,7 +17,7 @@ import tempfile
 import zlib
 
 import bpy
-from mathutils import Vector
+from mathutils import Matrix, Vector
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
@@ -59,6 +59,9 @@ def make_mesh(root, name):
     atlas.name = name
     finish.final_materials(root, name, atlas)
     body = finish.meshes(root)[0]
+    # Joined, the mesh took the frame of its first part; a skinned mesh's vertices must be in the figure's.
+    body.data.transform(body.matrix_basis)
+    body.matrix_basis = Matrix.Identity(4)
     body.data.uv_layers.remove(body.data.uv_layers[finish.LIGHTMAP_UV])
     return body
 
@@ -82,9 +85,7 @@ def preview(name, arm, body, clips, path):
     """A strip of frames from each clip, seen from the front at about head height, lit by one warm torch
     from beside the camera and a cold rim from behind: what the player sees of it in the dark."""
     sc = bpy.context.scene
-    lo = Vector([min((body.matrix_world @ Vector(c))[i] for c in body.bound_box) for i in range(3)])
-    hi = Vector([max((body.matrix_world @ Vector(c))[i] for c in body.bound_box) for i in range(3)])
-    h = hi.z
+    h = max(v.co.z for v in body.data.vertices)  # standing at rest
     floor = bpy.data.objects.new("Preview Floor", bpy.data.meshes.new("Preview Floor"))
     floor.data.from_pydata([(-8, -8, 0), (8, -8, 0), (8, 8, 0), (-8, 8, 0)], [], [(0, 1, 2, 3)])
     fm = bpy.data.materials.new("Preview Floor")
@@ -95,7 +96,7 @@ def preview(name, arm, body, clips, path):
     cam = bpy.data.objects.new("Preview Camera", bpy.data.cameras.new("Preview Camera"))
     cam.data.lens = 35
     at = Vector((0, 0, h * 0.5))
-    cam.location = Vector((h * 0.35, -h * 1.45, h * 0.62))
+    cam.location = Vector((h * 0.4, -h * 1.7, h * 0.62))
     cam.rotation_euler = (at - cam.location).to_track_quat("-Z", "Y").to_euler()
     sc.collection.objects.link(cam)
     sc.camera = cam

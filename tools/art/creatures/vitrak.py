@@ -68,7 +68,7 @@ def silvering(name):
     patches.inputs["Detail"].default_value = 6.0
     patches.inputs["Roughness"].default_value = 0.65
     links.new(coord.outputs["Object"], patches.inputs["Vector"])
-    tarnish = kit._ramp(nodes, links, patches.outputs["Fac"], 0.42, 0.58)
+    tarnish = kit._ramp(nodes, links, patches.outputs["Fac"], 0.5, 0.6)
     mix = nodes.new("ShaderNodeMixRGB")
     links.new(tarnish, mix.inputs["Fac"])
     links.new(kit._rgb(nodes, "#2E2A22"), mix.inputs["Color1"])  # tarnish, brown-black
@@ -142,8 +142,8 @@ def build_vitrak(rng):
         if kind in RADII:
             _limb(name, kind, skin, root, rng)
     # The ribcage: narrow and deep, its ribs standing out, hunched over the spine.
-    rig.blob("Ribs", (0, -0.02, 1.8), (0.15, 0.11, 0.2), skin, root, rng, segments=12, rings=12, jitter=0.03,
-             shape=lambda c: Vector((c.x * (1 - 0.12 * max(0.0, math.sin(c.z * 14))), c.y, c.z)))
+    rig.blob("Ribs", (0, -0.02, 1.8), (0.13, 0.095, 0.22), skin, root, rng, segments=12, rings=14, jitter=0.03,
+             shape=lambda c: c * (1 - 0.14 * max(0.0, math.sin(c.z * 17))))
     rig.tube("Belly", [(0, 0.05, 1.6), (0, 0.06, 1.47), (0, 0.05, 1.36)], [0.08, 0.06, 0.075], skin, root, rng,
              steps=8, jitter=0.1)
     rig.blob("Pelvis", (0, 0.03, 1.27), (0.12, 0.08, 0.08), skin, root, rng, segments=10, rings=6, jitter=0.05)
@@ -151,9 +151,9 @@ def build_vitrak(rng):
         rig.blob(f"Shoulder {x:+d}", (x * 0.2, -0.06, 1.96), (0.05, 0.045, 0.04), skin, root, rng, segments=8,
                  rings=6, jitter=0.1)
     # The skull: long and narrow, the back of it swollen; the face a blank oval of mirror glass set in it.
-    rig.blob("Skull", (0, -0.25, 2.29), (0.085, 0.1, 0.14), skin, root, rng, segments=12, rings=10, jitter=0.03,
+    rig.blob("Skull", (0, -0.25, 2.29), (0.09, 0.11, 0.15), skin, root, rng, segments=12, rings=10, jitter=0.03,
              shape=lambda c: Vector((c.x * (1 - 0.25 * max(0.0, -c.z)), c.y * (1.0 + 0.2 * max(0.0, c.y)), c.z)))
-    face = rig.blob("Face", (0, -0.335, 2.28), (0.07, 0.03, 0.12), glass, root, rng, segments=14, rings=8)
+    face = rig.blob("Face", (0, -0.345, 2.28), (0.08, 0.035, 0.13), glass, root, rng, segments=14, rings=8)
     face.rotation_euler.x = math.radians(-12)
     rig.tube("Jaw", [(0, -0.27, 2.21), (0, -0.32, 2.14), (0, -0.335, 2.1)], [0.05, 0.04, 0.02], skin, root, rng,
              steps=8, jitter=0.12)
@@ -219,7 +219,7 @@ def idle(rng, seconds):
                                "Clavicle.R": (0, 0, -2 * b), "Jaw": (3 + 3 * b, 0, 0),
                                "Head": (0, 3 * math.sin(4 * math.pi * t / seconds), 0)})
         for when, bone, rot in twitches:
-            k = _pulse(t, when)
+            k = _pulse(t, when) + _pulse(t + seconds, when)  # one that runs past the end finishes at the start
             if k:
                 pose = rig.add(pose, {bone: tuple(r * k for r in rot)})
         return pose
