@@ -82,7 +82,7 @@ def export(root, path):
 
 
 def preview(name, arm, body, clips, path):
-    """A strip of frames from each clip, seen from the front at about head height, lit by one warm torch
+    """A strip of frames from each clip, seen from the front and to one side, lit by one warm torch
     from beside the camera and a cold rim from behind: what the player sees of it in the dark."""
     sc = bpy.context.scene
     h = max(v.co.z for v in body.data.vertices)  # standing at rest
@@ -96,7 +96,7 @@ def preview(name, arm, body, clips, path):
     cam = bpy.data.objects.new("Preview Camera", bpy.data.cameras.new("Preview Camera"))
     cam.data.lens = 35
     at = Vector((0, 0, h * 0.5))
-    cam.location = Vector((h * 0.4, -h * 1.7, h * 0.62))
+    cam.location = Vector((h * 0.95, -h * 1.45, h * 0.62))
     cam.rotation_euler = (at - cam.location).to_track_quat("-Z", "Y").to_euler()
     sc.collection.objects.link(cam)
     sc.camera = cam

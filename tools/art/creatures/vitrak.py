@@ -266,9 +266,11 @@ def lunge(rng, seconds):
         "Clavicle.L": (0, 0, 12), "UpperArm.L": (-70, 0, 70), "Forearm1.L": (-10, 0, 10), "Forearm2.L": (-12, 0, 0),
         "Hand.L": (-10, 0, 0), **{f + ".L": (12, 0, 0) for f in FINGERS},
         "Finger0a.L": (10, 0, 14), "Finger2a.L": (10, 0, -14),
-        "Thigh.L": (-30, 0, 6), "Shin1.L": (30, 0, 0), "Shin2.L": (-5, 0, 0), "Foot.L": (10, 0, 0),
     })
-    strike["Root@"] = (0, -0.9, 0.08)
+    # One leg thrown forward to land on, the other trailing.
+    strike.update({"Thigh.L": (-45, 0, 6), "Shin1.L": (55, 0, 0), "Shin2.L": (-20, 0, 0), "Foot.L": (10, 0, 0),
+                   "Thigh.R": (25, 0, -4), "Shin1.R": (20, 0, 0), "Shin2.R": (5, 0, 0), "Foot.R": (30, 0, 0)})
+    strike["Root@"] = (0, -0.9, -0.2)
 
     def at(t):
         c = rig.smooth(t / 0.2)
