@@ -36,8 +36,8 @@ for s, side in ((-1, "L"), (1, "R")):
     ]
     for f, (dx, dy) in enumerate(((-0.035, -0.03), (0.0, -0.045), (0.035, -0.02))):
         a = Vector((x * 0.36, -0.07, 0.76))
-        b = a + Vector((x * (0.01 + dx * 0.6), dy * 0.8, -0.13))
-        c = b + Vector((x * dx * 0.3, dy * 0.5, -0.12))
+        b = a + Vector((x * (0.01 + dx * 0.6), dy * 0.8, -0.16))
+        c = b + Vector((x * dx * 0.3, dy * 0.5, -0.15))
         BONES += [(f"Finger{f}a.{side}", f"Hand.{side}", tuple(a), tuple(b)),
                   (f"Finger{f}b.{side}", f"Finger{f}a.{side}", tuple(b), tuple(c))]
     BONES += [
@@ -48,9 +48,9 @@ for s, side in ((-1, "L"), (1, "R")):
     ]
 
 # Tube radii at a bone's head and tail; a knob at every joint.
-RADII = {"Neck1": (0.04, 0.035), "Neck2": (0.035, 0.038), "Clavicle": (0.03, 0.035), "UpperArm": (0.038, 0.028),
-         "Forearm1": (0.03, 0.024), "Forearm2": (0.024, 0.02), "Hand": (0.022, 0.02), "Finger": (0.012, 0.006),
-         "Thigh": (0.055, 0.035), "Shin1": (0.036, 0.028), "Shin2": (0.028, 0.02), "Foot": (0.025, 0.012)}
+RADII = {"Neck1": (0.045, 0.04), "Neck2": (0.04, 0.044), "Clavicle": (0.036, 0.042), "UpperArm": (0.048, 0.036),
+         "Forearm1": (0.038, 0.03), "Forearm2": (0.03, 0.025), "Hand": (0.027, 0.024), "Finger": (0.014, 0.006),
+         "Thigh": (0.068, 0.044), "Shin1": (0.045, 0.034), "Shin2": (0.034, 0.025), "Foot": (0.03, 0.014)}
 
 
 def silvering(name):
@@ -261,9 +261,9 @@ def lunge(rng, seconds):
                                   "UpperArm.L": (20, 0, 10), "Neck2": (10, 0, 0)}))
     coil["Root@"] = (0, 0.05, -0.15)
     strike = _sides({
-        "Spine1": (22, 0, 0), "Spine2": (8, 0, 0), "Chest": (-6, 0, 0),
-        "Neck1": (10, 0, 0), "Neck2": (-14, 0, 0), "Head": (8, -6, 0), "Jaw": (22, 0, 0),
-        "Clavicle.L": (0, 0, 12), "UpperArm.L": (-70, 0, 70), "Forearm1.L": (-10, 0, 10), "Forearm2.L": (-12, 0, 0),
+        "Spine1": (34, 0, 0), "Spine2": (10, 0, 0), "Chest": (-4, 0, 0),
+        "Neck1": (4, 0, 0), "Neck2": (-4, 0, 0), "Head": (-10, -6, 0), "Jaw": (22, 0, 0),
+        "Clavicle.L": (0, 0, 14), "UpperArm.L": (-88, 0, 48), "Forearm1.L": (-10, 0, 10), "Forearm2.L": (-12, 0, 0),
         "Hand.L": (-10, 0, 0), **{f + ".L": (12, 0, 0) for f in FINGERS},
         "Finger0a.L": (10, 0, 14), "Finger2a.L": (10, 0, -14),
     })
