@@ -27,6 +27,33 @@ def load(name):
     return read_glb(os.path.join(CREATURES, name + ".glb"))
 
 
+def _mul(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(4)) for j in range(4)] for i in range(4)]
+
+
+def _local(node):
+    t = node.get("translation", [0, 0, 0])
+    x, y, z, w = node.get("rotation", [0, 0, 0, 1])
+    s = node.get("scale", [1, 1, 1])
+    r = [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)],
+         [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)],
+         [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)]]
+    return [[r[i][0] * s[0], r[i][1] * s[1], r[i][2] * s[2], t[i]] for i in range(3)] + [[0, 0, 0, 1]]
+
+
+def world_matrices(doc):
+    nodes = doc["nodes"]
+    parent = {c: i for i, n in enumerate(nodes) for c in n.get("children", [])}
+    out = []
+    for i in range(len(nodes)):
+        m, at = _local(nodes[i]), i
+        while at in parent:
+            at = parent[at]
+            m = _mul(_local(nodes[at]), m)
+        out.append(m)
+    return out
+
+
 class CreaturesTest(unittest.TestCase):
     def test_one_skinned_mesh_within_budget(self):
         for name in CLIPS:
@@ -54,6 +81,20 @@ class CreaturesTest(unittest.TestCase):
                         if w > 0:
                             self.assertLess(j, len(joints), f"{name}: a weight on a joint past the skin")
             self.assertLessEqual(triangles, MAX_TRIANGLES, name)
+
+    def test_nodes_at_rest_hold_the_mesh_as_modelled(self):
+        # With no clip playing, every joint's node must sit where the mesh was bound to it: a file written
+        # while a pose was showing would carry that pose as its rest and warp the figure.
+        for name in CLIPS:
+            doc, blob = load(name)
+            world = world_matrices(doc)
+            mesh = [i for i, n in enumerate(doc["nodes"]) if "mesh" in n][0]
+            skin = doc["skins"][0]
+            for joint, ibm in zip(skin["joints"], accessor_values(doc, blob, skin["inverseBindMatrices"])):
+                bind = [[ibm[c * 4 + r] for c in range(4)] for r in range(4)]  # column-major
+                got = _mul(world[joint], bind)
+                err = max(abs(got[r][c] - world[mesh][r][c]) for r in range(4) for c in range(4))
+                self.assertLess(err, 1e-4, f"{name}: joint {doc['nodes'][joint]['name']} is off its bind pose")
 
     @unittest.skipIf(shutil.which("brotli") is None, "brotli is not installed")
     def test_file_within_its_download_budget(self):
