@@ -193,7 +193,7 @@ def main():
         if not only or name in only:
             rows.append(build(name, make, bones, clips, with_preview))
     for r in rows:
-        print(f"creature {r['name']:<8} {r['triangles']:>6} triangles {r['joints']:>3} joints "
+        print(f"art: creature {r['name']:<8} {r['triangles']:>6} triangles {r['joints']:>3} joints "
               f"{r['bytes']:>8} bytes {r['brotli']:>8} brotli  {r['unweighted']} vertices weighted by distance  "
               + " ".join(f"{c} {s:.2f}s" for c, s in r["clips"].items()))
     print("creatures", json.dumps(rows))
