@@ -35,6 +35,10 @@ def blender(script, *args):
 def main():
     os.makedirs(OUT, exist_ok=True)
     blender("world.py", "--out", OUT)
+    # Furniture and props, then the creatures: each writes its models under content/art/ and its previews
+    # under docs/art/.
+    blender("props/export_all.py")
+    blender("creatures/export_all.py")
 
 
 if __name__ == "__main__":

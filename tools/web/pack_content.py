@@ -103,6 +103,8 @@ def pack(source, dest, tables=None):
             rel = os.path.relpath(src, source)
             if rel in LEFT_OUT:
                 continue
+            if rel.replace(os.sep, "/").startswith(ART) and rel.replace(os.sep, "/") not in art:
+                continue
             if tables and name.endswith(".po"):
                 out = os.path.join(tables, name)
                 wanted_tables.add(name)
