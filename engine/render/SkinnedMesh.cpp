@@ -1,0 +1,70 @@
+#include "engine/render/SkinnedMesh.hpp"
+
+#include "engine/data/Codec.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/Model.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Transform.hpp"
+
+namespace engine {
+
+Matrix4 SkinnedMesh::worldMatrix(const Transform& transform) {
+    Matrix4 m;
+    for (const Transform* t = &transform; t; t = t->parent())
+        m = Matrix4::trs(t->localPosition(), t->localRotation(), t->localScale()) * m;
+    return m;
+}
+
+Vector3 SkinnedMesh::skinPoint(const std::vector<Matrix4>& palette, const SkinWeights& w, Vector3 point) {
+    Vector3 out;
+    for (int k = 0; k < 4; ++k) {
+        if (w.weights[k] <= 0 || w.joints[k] >= palette.size()) continue;
+        out += palette[w.joints[k]].multiplyPoint3x4(point) * w.weights[k];
+    }
+    return out;
+}
+
+const Matrix4& SkinnedMesh::worldOf(const Transform& t) const {
+    for (const auto& [known, m] : worlds_)
+        if (known == &t) return m;
+    Matrix4 local = Matrix4::trs(t.localPosition(), t.localRotation(), t.localScale());
+    Matrix4 m = t.parent() ? worldOf(*t.parent()) * local : local;
+    worlds_.emplace_back(&t, m);
+    return worlds_.back().second;
+}
+
+const std::vector<Matrix4>& SkinnedMesh::palette() const {
+    // Each transform's matrix is composed once, from its parent's: joints share their chain of parents.
+    worlds_.clear();
+    worlds_.reserve(joints.size() + 16);
+    const Matrix4 toMesh = worldOf(transform()).inverse();
+    palette_.resize(joints.size());
+    for (std::size_t j = 0; j < joints.size(); ++j) {
+        const GameObject* joint = joints[j].get();
+        const Matrix4& bind = j < inverseBind.size() ? inverseBind[j] : Matrix4::identity();
+        palette_[j] = joint ? toMesh * worldOf(joint->transform()) * bind : Matrix4::identity();
+    }
+    return palette_;
+}
+
+void Model::bindSkins(const GltfModel& model) {
+    for (auto [holder, skinIndex] : skinned_) {
+        const GltfSkin& skin = model.skins[static_cast<std::size_t>(skinIndex)];
+        auto* skinned = holder->addComponent<SkinnedMesh>();
+        for (int joint : skin.joints) {
+            GameObject* found = nullptr;
+            for (auto [built, object] : builtNodes_)
+                if (built == joint) found = object;
+            if (!found)
+                throw LoadError(path, "/skins/" + std::to_string(skinIndex),
+                                "joint node " + std::to_string(joint) + " of skin " + std::to_string(skinIndex) +
+                                    " is not among the nodes built for \"" + holder->name() + "\"");
+            skinned->joints.emplace_back(found);
+        }
+        skinned->inverseBind = skin.inverseBind;
+    }
+    builtNodes_.clear();
+    skinned_.clear();
+}
+
+} // namespace engine
