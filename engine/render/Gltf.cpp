@@ -288,8 +288,9 @@ private:
         std::size_t element = static_cast<std::size_t>(componentSize(out.componentType) * out.components);
         out.stride = stride ? stride : element;
         if (out.stride < element) fail(at, who + ": its view's stride is shorter than an element");
-        // The last element must end inside the view (counts are below 2^31, strides below 256: no overflow).
-        if (offset > viewSize || out.stride * (out.count - 1) + element > viewSize - offset)
+        // The last element must end inside the view, worked out in 64 bits (size_t is 32 on the web).
+        if (offset > viewSize ||
+            static_cast<uint64_t>(out.stride) * (out.count - 1) + element > static_cast<uint64_t>(viewSize - offset))
             fail(at, who + " reads past the end of buffer view " + std::to_string(viewIndex));
         out.data = base + offset;
         return out;
@@ -514,11 +515,14 @@ private:
                 }
             }
         }
-        // A tree: walking up from any node reaches a root without coming back round.
+        // A tree no deeper than a scene's objects may be: walking up from any node reaches a root within
+        // that many steps (which also catches a node that is its own ancestor).
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            std::size_t steps = 0;
+            int steps = 0;
             for (int p = parent[i]; p >= 0; p = parent[static_cast<std::size_t>(p)])
-                if (++steps > nodes.size()) fail(where("nodes", i), "node " + std::to_string(i) + " is its own ancestor");
+                if (++steps > maxObjectDepth)
+                    fail(where("nodes", i), "node " + std::to_string(i) + " is its own ancestor or more than " +
+                                                std::to_string(maxObjectDepth) + " deep");
         }
         parents_ = std::move(parent);
     }

@@ -203,6 +203,18 @@ TEST(GltfReader, RefusesBrokenFilesNamingThePartAtFault) {
             EXPECT_NE(what.find(c.message), std::string::npos) << c.name << ": " << what;
         }
     }
+    // A chain of nodes deeper than a scene may nest objects.
+    {
+        GlbParts parts = GlbParts::of(good);
+        for (int i = 0; i < 150; ++i) parts.doc["nodes"].push_back({{"children", {i + 5}}});
+        parts.doc["nodes"].push_back(json::object());
+        try {
+            readGlb(parts.glb(), "art/fixture.glb");
+            ADD_FAILURE() << "a chain of 150 nodes read";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find("more than 100 deep"), std::string::npos) << e.what();
+        }
+    }
     // The container itself: wrong magic, a cut-off chunk.
     for (const std::string& bytes : {std::string("glTX") + good.substr(4), good.substr(0, good.size() - 9)}) {
         EXPECT_THROW(readGlb(bytes, "art/fixture.glb"), LoadError);
