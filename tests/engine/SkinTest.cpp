@@ -14,7 +14,6 @@
 #include "engine/anim/AnimationClip.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/AnimatorController.hpp"
-#include "engine/core/Statics.hpp"
 #include "engine/data/Codec.hpp"
 #include "engine/data/SceneFormat.hpp"
 #include "engine/loader/SceneReader.hpp"
@@ -183,7 +182,6 @@ protected:
     void TearDown() override {
         Content::setRoot(before);
         TextureSources::clear();
-        Statics::resetAll();
     }
     GameObject& load(const std::string& fields, const std::string& more = "") {
         json document = parseContentJson(R"({"objects": [{"name": "Creature", "components": [{"type": "Model", "fields": )" +
