@@ -17,6 +17,7 @@
 #include "engine/data/Codec.hpp"
 #include "engine/data/SceneFormat.hpp"
 #include "engine/loader/SceneReader.hpp"
+#include "engine/platform/EngineModules.hpp"
 #include "engine/render/Gltf.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Model.hpp"
@@ -177,7 +178,7 @@ protected:
     void SetUp() override {
         before = Content::root();
         Content::setRoot(contentRoot);
-        registerRenderTypes();
+        setUpEngineModules();
     }
     void TearDown() override {
         Content::setRoot(before);
@@ -281,6 +282,15 @@ TEST_F(SkinScene, AnAnimatorPlaysTheModelsClipsAndCrossFadesBetweenThem) {
     Quaternion q = need(creature.transform().find("Rig/Lower/Upper"), "Upper").localRotation();
     const float half = 0.75f * 3.14159265f / 4; // three quarters of a quarter turn, halved
     expectNear(Vector4{q.x, q.y, q.z, q.w}, {0, 0, std::sin(half), std::cos(half)}, "Upper three quarters through bend", 1e-3f);
+}
+
+TEST_F(SkinScene, ASceneFilesAnimatorBesideTheModelBendsItsJoints) {
+    GameObject& creature = load(R"({"path": "art/bend.glb"})",
+                                R"(, {"type": "Animator", "fields": {"controller": "animations/bend.json"}})");
+    world.stepSeconds(0.5f);
+    Quaternion q = need(creature.transform().find("Rig/Lower/Upper"), "Upper").localRotation();
+    // Half a second into the one-second quarter turn: an eighth of a turn, give or take a frame.
+    EXPECT_NEAR(q.z, std::sin(3.14159265f / 8), 0.02f) << q;
 }
 
 TEST(SkinReader, RefusesBrokenSkinsAndAnimationsNamingThePart) {
