@@ -101,6 +101,7 @@ void Model::build() {
     }
     for (const ModelOverride& o : overrides)
         if (model->findNode(o.node) < 0) throw LoadError(path, "", "an override names no node \"" + o.node + "\"");
+    checkSkins(*model, roots);
     built_ = true;
     for (int root : roots) buildNode(*model, root, &transform(), atOrigin);
     bindSkins(*model);

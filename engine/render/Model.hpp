@@ -46,7 +46,9 @@ private:
     void afterRead(ReadContext& ctx);
     GameObject* buildNode(const GltfModel& model, int index, Transform* parent, bool atOrigin);
     void addRenderer(GameObject& go, const GltfModel& model, const GltfNode& built, int primitive);
-    // Gives each skinned renderer built its joints (SkinnedMesh); a joint outside the nodes built fails.
+    // A LoadError, before anything is built, when a skinned node to be built has a joint that is not.
+    void checkSkins(const GltfModel& model, const std::vector<int>& roots) const;
+    // Gives each skinned renderer built its joints (SkinnedMesh).
     void bindSkins(const GltfModel& model);
 
     bool built_ = false;

@@ -47,6 +47,26 @@ const std::vector<Matrix4>& SkinnedMesh::palette() const {
     return palette_;
 }
 
+void Model::checkSkins(const GltfModel& model, const std::vector<int>& roots) const {
+    std::vector<bool> built(model.nodes.size(), false);
+    std::vector<int> open = roots;
+    while (!open.empty()) {
+        int n = open.back();
+        open.pop_back();
+        built[static_cast<std::size_t>(n)] = true;
+        for (int child : model.nodes[static_cast<std::size_t>(n)].children) open.push_back(child);
+    }
+    for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+        int skin = model.nodes[n].skin;
+        if (!built[n] || skin < 0 || model.nodes[n].mesh < 0) continue;
+        for (int joint : model.skins[static_cast<std::size_t>(skin)].joints)
+            if (!built[static_cast<std::size_t>(joint)])
+                throw LoadError(path, "/skins/" + std::to_string(skin),
+                                "joint node " + std::to_string(joint) + " of skin " + std::to_string(skin) + " (node " +
+                                    std::to_string(n) + "'s) is not among the nodes built from \"" + node + "\"");
+    }
+}
+
 void Model::bindSkins(const GltfModel& model) {
     for (auto [holder, skinIndex] : skinned_) {
         const GltfSkin& skin = model.skins[static_cast<std::size_t>(skinIndex)];
@@ -55,11 +75,7 @@ void Model::bindSkins(const GltfModel& model) {
             GameObject* found = nullptr;
             for (auto [built, object] : builtNodes_)
                 if (built == joint) found = object;
-            if (!found)
-                throw LoadError(path, "/skins/" + std::to_string(skinIndex),
-                                "joint node " + std::to_string(joint) + " of skin " + std::to_string(skinIndex) +
-                                    " is not among the nodes built for \"" + holder->name() + "\"");
-            skinned->joints.emplace_back(found);
+            skinned->joints.emplace_back(found); // checkSkins saw it built
         }
         skinned->inverseBind = skin.inverseBind;
     }

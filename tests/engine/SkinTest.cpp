@@ -293,6 +293,18 @@ TEST_F(SkinScene, ASceneFilesAnimatorBesideTheModelBendsItsJoints) {
     EXPECT_NEAR(q.z, std::sin(3.14159265f / 8), 0.02f) << q;
 }
 
+TEST_F(SkinScene, AModelBuildingASkinnedNodeWithoutItsJointsFailsAndLeavesNothing) {
+    try {
+        load(R"({"path": "art/bend.glb", "node": "Bar"})");
+        ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("art/bend.glb: /skins/0: joint node 2 of skin 0 (node 1's) is not among the nodes built"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
 TEST(SkinReader, RefusesBrokenSkinsAndAnimationsNamingThePart) {
     const std::string good = barBytes();
     struct Case {
