@@ -126,6 +126,44 @@ TEST(SkinReader, ReadsJointsBindMatricesWeightsAndClipsInEngineAxes) {
     EXPECT_EQ(onlyTrack(m, "swell").interpolation, Interpolation::CubicSpline);
 }
 
+TEST(SkinReader, TakesSixteenBitJointsAndFloatWeightsAlike) {
+    const std::string good = barBytes();
+    const GltfModel before = readGlb(good, barFile);
+    const Mesh& expected = *before.meshes[0].primitives[0].mesh;
+    // The same joints as u16 and the same weights as floats (not adding up to 1: halves of 0.8), appended.
+    Glb parts = Glb::of(good);
+    auto append = [&](const std::string& bytes, int componentType) {
+        while (parts.bin.size() % 4) parts.bin.push_back('\0');
+        parts.doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", parts.bin.size()}, {"byteLength", bytes.size()}});
+        parts.bin += bytes;
+        parts.doc["accessors"].push_back({{"bufferView", parts.doc["bufferViews"].size() - 1},
+                                          {"componentType", componentType},
+                                          {"count", expected.vertices.size()},
+                                          {"type", "VEC4"}});
+        return parts.doc["accessors"].size() - 1;
+    };
+    std::string joints, weights;
+    for (const SkinWeights& w : expected.skinWeights)
+        for (int k = 0; k < 4; ++k) {
+            uint16_t j = w.joints[k];
+            float f = w.weights[k] * 0.8f;
+            joints.append(reinterpret_cast<const char*>(&j), 2);
+            weights.append(reinterpret_cast<const char*>(&f), 4);
+        }
+    auto& attributes = parts.doc["meshes"][0]["primitives"][0]["attributes"];
+    attributes["JOINTS_0"] = append(joints, 5123);
+    attributes["WEIGHTS_0"] = append(weights, 5126);
+    parts.doc["buffers"][0]["byteLength"] = parts.bin.size();
+    const GltfModel after = readGlb(parts.bytes(), barFile);
+    const Mesh& read = *after.meshes[0].primitives[0].mesh;
+    ASSERT_EQ(read.skinWeights.size(), expected.skinWeights.size());
+    for (std::size_t v = 0; v < read.skinWeights.size(); ++v)
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(read.skinWeights[v].joints[k], expected.skinWeights[v].joints[k]) << "vertex " << v;
+            EXPECT_NEAR(read.skinWeights[v].weights[k], expected.skinWeights[v].weights[k], 1e-6f) << "vertex " << v;
+        }
+}
+
 TEST(SkinSampling, StepLinearCubicAtTheEndsAndBetweenKeys) {
     GltfModel m = readGlb(barBytes(), barFile);
     const float s = std::sqrt(0.5f);

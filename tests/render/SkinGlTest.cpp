@@ -3,7 +3,6 @@
 // reflection of it is bent the same way.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "engine/core/Statics.hpp"
@@ -33,9 +32,7 @@ constexpr int Height = 240;
 
 std::string outputPath(const std::string& name) { return std::string(VITRAK_RENDER_OUTPUT_DIR) + "/" + name; }
 
-std::string testContent() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "content").string();
-}
+std::string testContent() { return std::string(VITRAK_TEST_DATA_DIR) + "/content"; }
 
 class SkinGlTest : public ::testing::Test {
 protected:
