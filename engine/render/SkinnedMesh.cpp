@@ -25,8 +25,9 @@ Vector3 SkinnedMesh::skinPoint(const std::vector<Matrix4>& palette, const SkinWe
 }
 
 const Matrix4& SkinnedMesh::worldOf(const Transform& t) const {
-    for (const auto& [known, m] : worlds_)
-        if (known == &t) return m;
+    // Newest first: a joint's parent is most often the joint just before it.
+    for (auto it = worlds_.rbegin(); it != worlds_.rend(); ++it)
+        if (it->first == &t) return it->second;
     Matrix4 local = Matrix4::trs(t.localPosition(), t.localRotation(), t.localScale());
     Matrix4 m = t.parent() ? worldOf(*t.parent()) * local : local;
     worlds_.emplace_back(&t, m);
