@@ -331,6 +331,24 @@ TEST_F(SkinScene, ASceneFilesAnimatorBesideTheModelBendsItsJoints) {
     EXPECT_NEAR(q.z, std::sin(3.14159265f / 8), 0.02f) << q;
 }
 
+TEST_F(SkinScene, AControllerNamingAModelsClipThatIsNotThereFailsNamingIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"model": "art/bend.glb", "animation": "wave"})", "/clips/Wave/model: art/bend.glb: /animations: no animation \"wave\""},
+        {R"({"model": "art/none.glb", "animation": "bend"})", "/clips/Wave/model: art/none.glb: /: no such model file"},
+        {R"({"model": "art/bend.glb"})", "/clips/Wave"},
+        {R"({"model": "art/bend.glb", "animation": "bend", "tracks": []})", "not both"},
+    };
+    for (const auto& [clip, message] : cases) {
+        std::string text = std::string(R"({"clips": {"Wave": )") + clip + R"(}, "states": [{"name": "Wave", "clip": "Wave"}]})";
+        try {
+            AnimatorController::parseText(text, "animations/test.json");
+            ADD_FAILURE() << clip << ": read";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << clip << ": " << e.what();
+        }
+    }
+}
+
 TEST_F(SkinScene, AModelBuildingASkinnedNodeWithoutItsJointsFailsAndLeavesNothing) {
     try {
         load(R"({"path": "art/bend.glb", "node": "Bar"})");
