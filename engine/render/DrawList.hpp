@@ -48,6 +48,8 @@ struct DrawItem {
     // gives it to the shader.
     bool probeLit = false;
     Vector3 probe[9];
+    // A skinned mesh's joint palette (SkinnedMesh::palette), valid for the frame; null when not skinned.
+    const std::vector<Matrix4>* joints = nullptr;
 };
 
 struct LightData {

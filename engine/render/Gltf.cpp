@@ -20,6 +20,12 @@ int GltfModel::findNode(const std::string& name) const {
     return -1;
 }
 
+const AnimationClip* GltfModel::findAnimation(const std::string& name) const {
+    for (const AnimationClip& clip : animations)
+        if (clip.name == name) return &clip;
+    return nullptr;
+}
+
 namespace {
 
 constexpr uint32_t GlbMagic = 0x46546C67;     // "glTF"
@@ -119,6 +125,8 @@ public:
         readMeshes();
         readNodes();
         readScene();
+        readSkins();
+        readAnimations();
         return std::move(model_);
     }
 
@@ -429,6 +437,7 @@ private:
             if (uv0) out.uv = {uv0->get(v, 0), uv0->get(v, 1)};
             if (uv1) out.uv2 = {uv1->get(v, 0), uv1->get(v, 1)};
         }
+        readSkinWeights(*attributes, attrAt, who, *mesh);
 
         int indicesIndex = reference(prim, "indices", "accessors", at);
         if (indicesIndex >= 0) {
@@ -487,6 +496,7 @@ private:
             GltfNode& out = model_.nodes[i];
             out.name = text(n, "name", at);
             out.mesh = reference(n, "mesh", "meshes", at);
+            out.skin = reference(n, "skin", "skins", at);
             readTransform(n, at, out);
             readLightMap(n, at, out.lightMap, out.lightMapScale);
             auto children = n.find("children");
@@ -596,6 +606,217 @@ private:
             auto node = static_cast<std::size_t>(v.get<uint64_t>());
             if (parents_[node] >= 0) fail(at + "/nodes/" + std::to_string(i), "node " + std::to_string(node) + " is a child, not a root");
             model_.roots.push_back(static_cast<int>(node));
+        }
+    }
+
+    // --- skins and animations ---
+
+    // JOINTS_0 and WEIGHTS_0: four joints a vertex, weights renormalised to add up to 1.
+    void readSkinWeights(const json& attributes, const std::string& attrAt, const std::string& who, Mesh& mesh) const {
+        int jointsIndex = reference(attributes, "JOINTS_0", "accessors", attrAt);
+        int weightsIndex = reference(attributes, "WEIGHTS_0", "accessors", attrAt);
+        if (jointsIndex < 0 && weightsIndex < 0) return;
+        if (jointsIndex < 0 || weightsIndex < 0) fail(attrAt, who + " has one of JOINTS_0 and WEIGHTS_0 without the other");
+        Accessor joints = accessor(jointsIndex, who, "JOINTS_0");
+        Accessor weights = accessor(weightsIndex, who, "WEIGHTS_0");
+        if (joints.components != 4 || joints.normalized || (joints.componentType != 5121 && joints.componentType != 5123))
+            fail(attrAt + "/JOINTS_0", who + ": JOINTS_0 is not unsigned 8 or 16-bit VEC4");
+        if (weights.components != 4 ||
+            !(weights.componentType == 5126 || (weights.normalized && (weights.componentType == 5121 || weights.componentType == 5123))))
+            fail(attrAt + "/WEIGHTS_0", who + ": WEIGHTS_0 is not float or normalised unsigned VEC4");
+        std::size_t count = mesh.vertices.size();
+        if (joints.count != count || weights.count != count)
+            fail(attrAt, who + ": JOINTS_0 or WEIGHTS_0 has a count other than its " + std::to_string(count) + " positions");
+        mesh.skinWeights.resize(count);
+        for (std::size_t v = 0; v < count; ++v) {
+            SkinWeights& out = mesh.skinWeights[v];
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                float w = weights.get(v, k);
+                if (!(w >= 0.0f) || !std::isfinite(w)) fail(attrAt + "/WEIGHTS_0", who + ": vertex " + std::to_string(v) + " has a negative weight");
+                float joint = joints.get(v, k);
+                // A joint of no weight is never read; a weighted one is checked against the skin later.
+                if (w > 0 && joint > 255.0f)
+                    fail(attrAt + "/JOINTS_0", who + ": vertex " + std::to_string(v) + " names joint " +
+                                                   std::to_string(static_cast<int>(joint)) + " (the engine skins up to " +
+                                                   std::to_string(GltfSkin::MaxJoints) + ")");
+                out.joints[k] = w > 0 ? static_cast<uint8_t>(joint) : 0;
+                out.weights[k] = w;
+                sum += w;
+            }
+            if (!(sum > 1e-6f)) fail(attrAt + "/WEIGHTS_0", who + ": vertex " + std::to_string(v) + " has no weight on any joint");
+            for (float& w : out.weights) w /= sum;
+        }
+    }
+
+    // A glTF matrix (column-major, right-handed) in engine axes: mirrored in z on both sides.
+    static Matrix4 mirroredZ(const Accessor& a, std::size_t i) {
+        const float sign[4] = {1, 1, -1, 1};
+        Matrix4 out;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) out.m[c * 4 + r] = a.get(i, c * 4 + r) * sign[c] * sign[r];
+        return out;
+    }
+
+    void readSkins() {
+        const json& skins = list("skins");
+        for (std::size_t i = 0; i < skins.size(); ++i) {
+            std::string at = where("skins", i);
+            const json& sk = entry("skins", i);
+            GltfSkin skin;
+            skin.name = text(sk, "name", at);
+            std::string who = "skin " + std::to_string(i) + (skin.name.empty() ? "" : " \"" + skin.name + "\"");
+            auto joints = sk.find("joints");
+            if (joints == sk.end() || !joints->is_array() || joints->empty()) fail(at + "/joints", who + " has no joints");
+            if (joints->size() > GltfSkin::MaxJoints)
+                fail(at + "/joints", who + " has " + std::to_string(joints->size()) + " joints (the engine skins up to " +
+                                         std::to_string(GltfSkin::MaxJoints) + ")");
+            for (std::size_t j = 0; j < joints->size(); ++j) {
+                const json& v = (*joints)[j];
+                if (!v.is_number_unsigned() || v.get<uint64_t>() >= model_.nodes.size())
+                    fail(at + "/joints/" + std::to_string(j), who + ": no node " + v.dump());
+                skin.joints.push_back(static_cast<int>(v.get<uint64_t>()));
+            }
+            skin.inverseBind.assign(skin.joints.size(), Matrix4::identity());
+            int ibm = reference(sk, "inverseBindMatrices", "accessors", at);
+            if (ibm >= 0) {
+                Accessor a = accessor(ibm, who, "inverseBindMatrices");
+                if (a.componentType != 5126 || a.components != 16 || a.count < skin.joints.size())
+                    fail(at + "/inverseBindMatrices", who + ": inverseBindMatrices is not a float MAT4 for every joint");
+                for (std::size_t j = 0; j < skin.joints.size(); ++j) {
+                    for (int k = 0; k < 16; ++k)
+                        if (!std::isfinite(a.get(j, k))) fail(at + "/inverseBindMatrices", who + ": matrix " + std::to_string(j) + " is not finite");
+                    skin.inverseBind[j] = mirroredZ(a, j);
+                }
+            }
+            model_.skins.push_back(std::move(skin));
+        }
+        // Every weighted joint of a skinned node's mesh is in its skin.
+        for (std::size_t i = 0; i < model_.nodes.size(); ++i) {
+            const GltfNode& n = model_.nodes[i];
+            if (n.skin < 0 || n.mesh < 0) continue;
+            std::size_t jointCount = model_.skins[static_cast<std::size_t>(n.skin)].joints.size();
+            const GltfMesh& mesh = model_.meshes[static_cast<std::size_t>(n.mesh)];
+            for (std::size_t p = 0; p < mesh.primitives.size(); ++p) {
+                const Mesh& m = *mesh.primitives[p].mesh;
+                if (m.skinWeights.empty())
+                    fail(where("nodes", i), "node " + std::to_string(i) + " has a skin but mesh " + std::to_string(n.mesh) +
+                                                " primitive " + std::to_string(p) + " has no JOINTS_0 and WEIGHTS_0");
+                for (std::size_t v = 0; v < m.skinWeights.size(); ++v)
+                    for (int k = 0; k < 4; ++k)
+                        if (m.skinWeights[v].weights[k] > 0 && m.skinWeights[v].joints[k] >= jointCount)
+                            fail(where("meshes", static_cast<std::size_t>(n.mesh)),
+                                 "mesh " + std::to_string(n.mesh) + " primitive " + std::to_string(p) + ": vertex " +
+                                     std::to_string(v) + " names joint " + std::to_string(m.skinWeights[v].joints[k]) +
+                                     ", past the " + std::to_string(jointCount) + " of skin " + std::to_string(n.skin));
+            }
+        }
+    }
+
+    // The path of built objects from a root down to a node, as the Model names them.
+    std::string nodePath(int index) const {
+        std::string path;
+        for (int n = index; n >= 0; n = parents_[static_cast<std::size_t>(n)]) {
+            const GltfNode& node = model_.nodes[static_cast<std::size_t>(n)];
+            std::string name = node.name.empty() ? "node " + std::to_string(n) : node.name;
+            path = path.empty() ? name : name + "/" + path;
+        }
+        return path;
+    }
+
+    void readAnimations() {
+        const json& animations = list("animations");
+        for (std::size_t i = 0; i < animations.size(); ++i) {
+            std::string at = where("animations", i);
+            const json& an = entry("animations", i);
+            AnimationClip clip;
+            clip.name = text(an, "name", at);
+            std::string who = "animation " + std::to_string(i) + (clip.name.empty() ? "" : " \"" + clip.name + "\"");
+            auto samplers = an.find("samplers");
+            auto channels = an.find("channels");
+            if (samplers == an.end() || !samplers->is_array()) fail(at + "/samplers", who + " has no samplers");
+            if (channels == an.end() || !channels->is_array() || channels->empty()) fail(at + "/channels", who + " has no channels");
+            for (std::size_t c = 0; c < channels->size(); ++c) {
+                std::string channelAt = at + "/channels/" + std::to_string(c);
+                const json& ch = (*channels)[c];
+                if (!ch.is_object()) fail(channelAt, "expected an object");
+                const json* target = object(ch, "target", channelAt);
+                if (!target) fail(channelAt, who + ": channel " + std::to_string(c) + " has no target");
+                std::string property = text(*target, "path", channelAt + "/target");
+                if (property == "weights") continue; // morph targets are not drawn
+                AnimationTrack track;
+                if (property == "translation") track.property = AnimatedProperty::Position;
+                else if (property == "rotation") track.property = AnimatedProperty::Orientation;
+                else if (property == "scale") track.property = AnimatedProperty::Scale;
+                else fail(channelAt + "/target/path", who + ": unknown channel path \"" + property + "\"");
+                int node = static_cast<int>(integer(*target, "node", -1, channelAt + "/target"));
+                if (node < 0 || static_cast<std::size_t>(node) >= model_.nodes.size())
+                    fail(channelAt + "/target/node", who + ": channel " + std::to_string(c) + " targets no node");
+                track.path = nodePath(node);
+                int64_t sampler = integer(ch, "sampler", -1, channelAt);
+                if (sampler < 0 || static_cast<std::size_t>(sampler) >= samplers->size())
+                    fail(channelAt + "/sampler", who + ": channel " + std::to_string(c) + " names no sampler");
+                std::string samplerAt = at + "/samplers/" + std::to_string(sampler);
+                const json& sm = (*samplers)[static_cast<std::size_t>(sampler)];
+                if (!sm.is_object()) fail(samplerAt, "expected an object");
+                readSampler(sm, samplerAt, who + " sampler " + std::to_string(sampler), track);
+                clip.length = std::max(clip.length, track.keys.back().time);
+                clip.tracks.push_back(std::move(track));
+            }
+            model_.animations.push_back(std::move(clip));
+        }
+    }
+
+    void readSampler(const json& sm, const std::string& at, const std::string& who, AnimationTrack& track) const {
+        std::string mode = text(sm, "interpolation", at);
+        if (mode.empty() || mode == "LINEAR") track.interpolation = Interpolation::Linear;
+        else if (mode == "STEP") track.interpolation = Interpolation::Step;
+        else if (mode == "CUBICSPLINE") track.interpolation = Interpolation::CubicSpline;
+        else fail(at + "/interpolation", who + ": unknown interpolation \"" + mode + "\"");
+        int inputIndex = reference(sm, "input", "accessors", at);
+        int outputIndex = reference(sm, "output", "accessors", at);
+        if (inputIndex < 0 || outputIndex < 0) fail(at, who + " needs an input and an output");
+        Accessor input = accessor(inputIndex, who, "input");
+        Accessor output = accessor(outputIndex, who, "output");
+        if (input.componentType != 5126 || input.components != 1) fail(at + "/input", who + ": input is not float SCALAR");
+        const bool rotation = track.property == AnimatedProperty::Orientation;
+        const int width = rotation ? 4 : 3;
+        const bool typeOk = output.componentType == 5126 || (rotation && output.normalized && output.componentType != 5125);
+        if (output.components != width || !typeOk)
+            fail(at + "/output", who + ": output is not " + (rotation ? "a VEC4 rotation" : "float VEC3"));
+        const bool cubic = track.interpolation == Interpolation::CubicSpline;
+        if (output.count != input.count * (cubic ? 3 : 1))
+            fail(at + "/output", who + ": " + std::to_string(output.count) + " outputs for " + std::to_string(input.count) + " key times");
+        // Engine axes: z negated in translations, (x, y) in rotations; scales stay.
+        const Vector4 sign = track.property == AnimatedProperty::Position ? Vector4{1, 1, -1, 0}
+                             : rotation                                 ? Vector4{-1, -1, 1, 1}
+                                                                        : Vector4{1, 1, 1, 0};
+        auto value = [&](std::size_t element) {
+            Vector4 v{output.get(element, 0) * sign.x, output.get(element, 1) * sign.y, output.get(element, 2) * sign.z,
+                      rotation ? output.get(element, 3) * sign.w : 0.0f};
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || !std::isfinite(v.w))
+                fail(at + "/output", who + ": value " + std::to_string(element) + " is not finite");
+            return v;
+        };
+        track.keys.resize(input.count);
+        if (cubic) track.tangents.resize(2 * input.count);
+        for (std::size_t k = 0; k < input.count; ++k) {
+            Keyframe& key = track.keys[k];
+            key.time = input.get(k, 0);
+            if (!std::isfinite(key.time) || key.time < 0 || (k > 0 && key.time < track.keys[k - 1].time))
+                fail(at + "/input", who + ": key time " + std::to_string(k) + " is not after the one before it");
+            if (cubic) {
+                track.tangents[2 * k] = value(3 * k);
+                key.value = value(3 * k + 1);
+                track.tangents[2 * k + 1] = value(3 * k + 2);
+            } else {
+                key.value = value(k);
+            }
+            if (rotation && track.interpolation != Interpolation::CubicSpline) {
+                float length = std::sqrt(Vector4::dot(key.value, key.value));
+                if (!(length > 1e-6f)) fail(at + "/output", who + ": key " + std::to_string(k) + " is not a rotation");
+                key.value = key.value * (1.0f / length);
+            }
         }
     }
 

@@ -101,13 +101,16 @@ void Model::build() {
     }
     for (const ModelOverride& o : overrides)
         if (model->findNode(o.node) < 0) throw LoadError(path, "", "an override names no node \"" + o.node + "\"");
+    checkSkins(*model, roots);
     built_ = true;
     for (int root : roots) buildNode(*model, root, &transform(), atOrigin);
+    bindSkins(*model);
 }
 
 GameObject* Model::buildNode(const GltfModel& model, int index, Transform* parent, bool atOrigin) {
     const GltfNode& n = model.nodes[static_cast<std::size_t>(index)];
     GameObject* go = gameObject().world().createGameObject(nodeName(n, index), parent);
+    builtNodes_.emplace_back(index, go);
     go->setLayer(gameObject().layer());
     go->setSavedWithScene(false);
     Transform& t = go->transform();
@@ -142,6 +145,7 @@ void Model::addRenderer(GameObject& go, const GltfModel& model, const GltfNode& 
         r->material.lightMap = built.lightMap;
         r->material.lightMapScale = built.lightMapScale;
     }
+    if (built.skin >= 0) skinned_.emplace_back(&go, built.skin);
     // What is light-mapped stands still: its light is baked where it is.
     r->isStatic = !r->material.lightMap.empty();
 }

@@ -46,8 +46,15 @@ private:
     void afterRead(ReadContext& ctx);
     GameObject* buildNode(const GltfModel& model, int index, Transform* parent, bool atOrigin);
     void addRenderer(GameObject& go, const GltfModel& model, const GltfNode& built, int primitive);
+    // A LoadError, before anything is built, when a skinned node to be built has a joint that is not.
+    void checkSkins(const GltfModel& model, const std::vector<int>& roots) const;
+    // Gives each skinned renderer built its joints (SkinnedMesh).
+    void bindSkins(const GltfModel& model);
 
     bool built_ = false;
+    // While building: the objects made for nodes, and the renderers of skinned nodes with their skins.
+    std::vector<std::pair<int, GameObject*>> builtNodes_;
+    std::vector<std::pair<GameObject*, int>> skinned_;
 };
 
 } // namespace engine

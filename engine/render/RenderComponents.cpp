@@ -9,6 +9,7 @@
 #include "engine/render/Light.hpp"
 #include "engine/render/LightProbes.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/anim/ModelClips.hpp"
 #include "engine/render/Model.hpp"
 #include "engine/render/PlanarMirror.hpp"
 #include "engine/render/PostEffects.hpp"
@@ -75,7 +76,10 @@ Matrix4 MeshRenderer::localToWorld() const {
 Bounds MeshRenderer::worldBounds() const {
     MeshPtr m = meshData();
     if (!m) return {transform().position(), transform().position()};
-    return m->bounds().transformed(localToWorld());
+    Bounds rest = m->bounds();
+    // A skinned mesh leaves its bind pose's box as its joints move: it is culled by a box twice the size.
+    if (!m->skinWeights.empty()) rest = Bounds{rest.center() - rest.extents() * 2.0f, rest.center() + rest.extents() * 2.0f};
+    return rest.transformed(localToWorld());
 }
 
 void Light::reflect(TypeBuilder<Light>& t) {
@@ -220,6 +224,12 @@ void registerRenderTypes() {
         TypeRegistry::add<ScreenFade>("ScreenFade");
         TypeRegistry::add<Crosshair>("Crosshair");
         TypeRegistry::add<Model>("Model");
+        setModelClipSource([](const std::string& file, const std::string& animation) {
+            std::shared_ptr<const GltfModel> model = Model::load(file);
+            const AnimationClip* clip = model->findAnimation(animation);
+            if (!clip) throw LoadError(file, "/animations", "no animation \"" + animation + "\"");
+            return *clip;
+        });
     });
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/PlanarMirror.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/render/RenderEnvironment.hpp"
+#include "engine/render/SkinnedMesh.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/GameObject.hpp"
 
@@ -38,6 +39,8 @@ void ViewCollector::add(const MeshRenderer& r) {
     item.texture = r.material.texture;
     item.layer = r.gameObject().layer();
     item.source = &r;
+    if (item.mesh && !item.mesh->skinWeights.empty())
+        if (const auto* skin = r.getComponent<SkinnedMesh>(); skin && skin->isActiveAndEnabled()) item.joints = &skin->palette();
     push(std::move(item), r.worldBounds(), r.material.transparent());
 }
 
@@ -74,7 +77,8 @@ void collectDepth(ViewPass& pass, const Frustum& frustum, LayerMask mask,
     for (DrawItem& item : pass.opaque) {
         if (!item.source) continue; // a material batch: its occluder is in the list already
         Vector3 e = item.bounds.extents();
-        if (std::max(e.x, std::max(e.y, e.z)) < SmallDrawExtent || item.material->alphaCutoff > 0) {
+        // A skinned draw bends its mesh as it is shaded: it lays its depth down then.
+        if (std::max(e.x, std::max(e.y, e.z)) < SmallDrawExtent || item.material->alphaCutoff > 0 || item.joints) {
             item.writesDepthWhenShaded = true;
             continue;
         }

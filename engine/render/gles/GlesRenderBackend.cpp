@@ -127,7 +127,9 @@ GlesRenderBackend::~GlesRenderBackend() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.skin) glDeleteBuffers(1, &m.skin);
     }
+    if (jointsUbo_) glDeleteBuffers(1, &jointsUbo_);
     for (auto& [name, t] : targets_) release(t);
     for (auto& [atlas, f] : fonts_) glDeleteTextures(1, &f.texture);
     for (auto& [name, texture] : pictures_)
@@ -164,6 +166,19 @@ GlesRenderBackend::GpuMesh& GlesRenderBackend::upload(const Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv2)));
+    if (mesh.skinWeights.size() == mesh.vertices.size()) {
+        // Joints and weights in a buffer of their own, so unskinned meshes carry none.
+        if (!g.skin) glGenBuffers(1, &g.skin);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skin);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.skinWeights.size() * sizeof(SkinWeights)),
+                     mesh.skinWeights.data(), GL_STATIC_DRAW);
+        const auto skinStride = static_cast<GLsizei>(sizeof(SkinWeights));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, skinStride,
+                              reinterpret_cast<const void*>(offsetof(SkinWeights, joints)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, skinStride, reinterpret_cast<const void*>(offsetof(SkinWeights, weights)));
+    }
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(mesh.indices.size());
     g.version = mesh.version();
@@ -274,6 +289,7 @@ GlesRenderBackend::SurfaceProgram* GlesRenderBackend::surfaceProgram(int key, st
     const char* maps[] = {"BASE_MAP", "LIGHT_MAP", "PROBES", "ALPHA_TEST"};
     for (int bit = 0; bit < 4; ++bit)
         if (key & (1 << (18 + bit))) d += std::string("#define ") + maps[bit] + "\n";
+    if (key & SkinnedKey) d += "#define SKINNED\n";
     for (int i = 0; i < MaxLightsPerDraw; ++i)
         d += "#define SPOT" + std::to_string(i) + (key & (1 << (14 + i)) ? " 1\n" : " 0\n");
     if (int effects = (key >> 11) & 7) d += "#define EFFECTS\n" + effectDefines(effects);
@@ -426,6 +442,7 @@ int GlesRenderBackend::surfaceKey(const DrawItem& item, const ViewPass& pass, in
     if (lit && !m.lightMap.empty()) key |= 1 << 19;
     else if (lit && item.probeLit) key |= 1 << 20;
     if (textureMode == 0 && m.alphaCutoff > 0) key |= 1 << 21;
+    if (item.joints) key |= SkinnedKey;
     if (lit) {
         // The lights as setDrawLights sends them: their number, and which of them are spots.
         int count = 0;
@@ -509,6 +526,22 @@ void GlesRenderBackend::setDrawLights(SurfaceProgram& sp, const DrawItem& item) 
     glUniform1fv(p.uniform("uLightInner"), MaxLightsPerDraw, inner);
 }
 
+void GlesRenderBackend::setJoints(gl::Program& p, const std::vector<Matrix4>& joints) {
+    constexpr std::size_t MaxJoints = 64;
+    if (!jointsUbo_) {
+        glGenBuffers(1, &jointsUbo_);
+        glBindBuffer(GL_UNIFORM_BUFFER, jointsUbo_);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(MaxJoints * sizeof(Matrix4)), nullptr, GL_DYNAMIC_DRAW);
+    }
+    GLuint block = glGetUniformBlockIndex(p.id(), "Joints");
+    if (block == GL_INVALID_INDEX) return;
+    glUniformBlockBinding(p.id(), block, 0);
+    glBindBuffer(GL_UNIFORM_BUFFER, jointsUbo_);
+    const std::size_t count = std::min(joints.size(), MaxJoints);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Matrix4)), joints.data());
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, jointsUbo_);
+}
+
 void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const ViewPass& pass,
                                   const std::string& currentTarget) {
     SurfaceProgram* current = nullptr;
@@ -576,6 +609,7 @@ void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const View
         if (mode) glUniform4f(p.uniform("uTint"), linear(item.tint.r), linear(item.tint.g), linear(item.tint.b), item.tint.a);
         setMatrix(p.uniform("uModel"), item.model);
         setNormalMatrix(p.uniform("uNormalMatrix"), item.model);
+        if (item.joints) setJoints(p, *item.joints);
         GpuMesh& g = upload(*item.mesh);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -668,6 +702,7 @@ void GlesRenderBackend::evictUnused() {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
+            if (it->second.skin) glDeleteBuffers(1, &it->second.skin);
             it = meshes_.erase(it);
         } else {
             ++it;

@@ -11,6 +11,13 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec2 aUv2;
+#ifdef SKINNED
+layout(location = 4) in vec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+layout(std140) uniform Joints {
+    mat4 uJoints[64];
+};
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
@@ -38,9 +45,16 @@ vec2 surfaceCoords(vec3 p, vec3 n) {
 }
 
 void main() {
+#ifdef SKINNED
+    mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+                aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
+    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+#else
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+#endif
+    vWorld = world.xyz;
 #ifdef PATTERN
     // Where the surface is in its pattern tile: linear over a flat face, so worked out here.
     vUv = surfaceCoords(world.xyz, vNormal) * uPatternScale / uPatternTile;
