@@ -1,7 +1,9 @@
 // Model surfaces drawn by the GLES 3 backend offscreen: a picture times a light map on the second uv, and a
-// surface lit by the probe grid's spherical harmonics, both instead of the environment's ambient light.
+// surface lit by the probe grid's spherical harmonics, both instead of the environment's ambient light and
+// both scaled by the environment's baked-light strength.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -143,8 +145,8 @@ TEST_F(ModelGlTest, ALightMappedQuadIsItsPictureTimesItsBakedLight) {
     EXPECT_LT(background.r + background.g + background.b, 0.05f) << background;
 }
 
-TEST_F(ModelGlTest, ASurfaceWithoutALightMapTakesTheProbeGridsLight) {
-    // One probe of uniform radiance (0.25, 0, 0.64): a white surface shows (0.5, 0, 0.8) on the display curve.
+// One probe of uniform radiance (0.25, 0, 0.64): a white surface shows (0.5, 0, 0.8) on the display curve.
+static void useOneProbeGrid(RenderEnvironment& environment) {
     std::filesystem::path root = std::filesystem::path(VITRAK_RENDER_OUTPUT_DIR) / "probe-content";
     std::filesystem::create_directories(root / "art");
     {
@@ -155,7 +157,11 @@ TEST_F(ModelGlTest, ASurfaceWithoutALightMapTakesTheProbeGridsLight) {
         out << "]]}";
     }
     Content::setRoot(root.string());
-    environment->setLightProbes("art/room_probes.json");
+    environment.setLightProbes("art/room_probes.json");
+}
+
+TEST_F(ModelGlTest, ASurfaceWithoutALightMapTakesTheProbeGridsLight) {
+    useOneProbeGrid(*environment);
     Material m;
     m.color = Color::white();
     m.smoothness = 0;
@@ -165,4 +171,33 @@ TEST_F(ModelGlTest, ASurfaceWithoutALightMapTakesTheProbeGridsLight) {
     EXPECT_NEAR(c.r, 0.5f, 0.03f) << c;
     EXPECT_LT(c.g, 0.03f) << c << ": the ambient colour was not replaced";
     EXPECT_NEAR(c.b, 0.8f, 0.03f) << c;
+}
+
+TEST_F(ModelGlTest, TheBakedLightScaleBrightensLightMappedAndProbeLitSurfacesAlike) {
+    registerPicture("test/light", 8, 8, Color(0.5f, 0.5f, 0.5f), Color(0.5f, 0.5f, 0.5f));
+    useOneProbeGrid(*environment);
+    Material mapped;
+    mapped.color = Color::white();
+    mapped.smoothness = 0;
+    mapped.lightMap = "test/light";
+    Material probed = mapped;
+    probed.lightMap.clear();
+    quad("mapped", {-0.6f, 0, 0}, mapped)->isStatic = true;
+    quad("probed", {0.6f, 0, 0}, probed);
+    camera->transform().setPosition({0, 0, -3});
+    // Four times the light is twice the value on the display curve; a quarter of it half.
+    struct Case {
+        float scale, factor;
+    };
+    for (Case c : {Case{4.0f, 2.0f}, Case{0.25f, 0.5f}}) {
+        environment->bakedLightScale = 1.0f;
+        Picture before = shoot("model-baked-scale-1");
+        environment->bakedLightScale = c.scale;
+        Picture after = shoot("model-baked-scale-" + std::to_string(c.scale));
+        Color mappedBefore = at(before, {-0.6f, 0, 0}), mappedAfter = at(after, {-0.6f, 0, 0});
+        Color probedBefore = at(before, {0.6f, 0, 0}), probedAfter = at(after, {0.6f, 0, 0});
+        EXPECT_NEAR(mappedAfter.r, std::min(1.0f, mappedBefore.r * c.factor), 0.03f) << "scale " << c.scale;
+        EXPECT_NEAR(probedAfter.r, std::min(1.0f, probedBefore.r * c.factor), 0.03f) << "scale " << c.scale;
+        EXPECT_NEAR(probedAfter.b, std::min(1.0f, probedBefore.b * c.factor), 0.03f) << "scale " << c.scale;
+    }
 }
