@@ -196,6 +196,8 @@ TEST_F(ModelGlTest, TheBakedLightScaleBrightensLightMappedAndProbeLitSurfacesAli
         Picture after = shoot("model-baked-scale-" + std::to_string(c.scale));
         Color mappedBefore = at(before, {-0.6f, 0, 0}), mappedAfter = at(after, {-0.6f, 0, 0});
         Color probedBefore = at(before, {0.6f, 0, 0}), probedAfter = at(after, {0.6f, 0, 0});
+        ASSERT_GT(mappedBefore.r, 0.2f) << mappedBefore;
+        ASSERT_GT(probedBefore.r, 0.2f) << probedBefore;
         EXPECT_NEAR(mappedAfter.r, std::min(1.0f, mappedBefore.r * c.factor), 0.03f) << "scale " << c.scale;
         EXPECT_NEAR(probedAfter.r, std::min(1.0f, probedBefore.r * c.factor), 0.03f) << "scale " << c.scale;
         EXPECT_NEAR(probedAfter.b, std::min(1.0f, probedBefore.b * c.factor), 0.03f) << "scale " << c.scale;
