@@ -1,6 +1,6 @@
 // Model surfaces drawn by the GLES 3 backend offscreen: a picture times a light map on the second uv, and a
 // surface lit by the probe grid's spherical harmonics, both instead of the environment's ambient light and
-// both scaled by the environment's baked-light strength.
+// both scaled by the environment's baked-light strength, and both kept in a mirror's reflection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "engine/platform/EngineModules.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Picture.hpp"
+#include "engine/render/PlanarMirror.hpp"
 #include "engine/render/RenderEnvironment.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Texture.hpp"
@@ -202,4 +203,37 @@ TEST_F(ModelGlTest, TheBakedLightScaleBrightensLightMappedAndProbeLitSurfacesAli
         EXPECT_NEAR(probedAfter.r, std::min(1.0f, probedBefore.r * c.factor), 0.03f) << "scale " << c.scale;
         EXPECT_NEAR(probedAfter.b, std::min(1.0f, probedBefore.b * c.factor), 0.03f) << "scale " << c.scale;
     }
+}
+
+TEST_F(ModelGlTest, AMirrorShowsTheBakedLightOfWhatItReflects) {
+    // Behind the camera, facing it and the mirror: a white light-mapped panel (red baked light) on the left
+    // and a white probe-lit one (the grid's purple) on the right. The green ambient shows only if the
+    // reflection loses the bake.
+    registerPicture("test/light", 8, 8, Color(0.6f, 0.2f, 0.2f), Color(0.6f, 0.2f, 0.2f));
+    useOneProbeGrid(*environment);
+    Material mapped;
+    mapped.color = Color::white();
+    mapped.smoothness = 0;
+    mapped.lightMap = "test/light";
+    Material probed = mapped;
+    probed.lightMap.clear();
+    const Quaternion facingMirror = Quaternion::euler(0, 180, 0);
+    for (MeshRenderer* r : {quad("mapped", {0.8f, 0, -2.5f}, mapped), quad("probed", {-0.8f, 0, -2.5f}, probed)}) {
+        r->transform().setRotation(facingMirror);
+        r->transform().setLocalScale({1.5f, 1.5f, 1.5f});
+    }
+    GameObject* glass = world->createGameObject("Mirror");
+    glass->transform().setLocalScale({6, 4, 1});
+    glass->addComponent<MeshRenderer>()->setMesh("Quad");
+    PlanarMirror* mirror = glass->addComponent<PlanarMirror>();
+    mirror->tint = Color::white();
+    mirror->resolutionScale = 1.0f;
+    Picture image = shoot("model-baked-light-in-mirror");
+    // The mirror at z 0 shows what stands at z -2.5 as if at z 2.5.
+    Color mappedSeen = at(image, {0.8f, 0, 2.5f}), probedSeen = at(image, {-0.8f, 0, 2.5f});
+    EXPECT_NEAR(mappedSeen.r, 0.6f, 0.05f) << mappedSeen;
+    EXPECT_NEAR(mappedSeen.g, 0.2f, 0.05f) << mappedSeen;
+    EXPECT_NEAR(probedSeen.r, 0.5f, 0.05f) << probedSeen;
+    EXPECT_LT(probedSeen.g, 0.05f) << probedSeen;
+    EXPECT_NEAR(probedSeen.b, 0.8f, 0.05f) << probedSeen;
 }
