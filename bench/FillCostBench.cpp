@@ -5,6 +5,7 @@
 // b against (c) the same full-screen pass with one square root, the least a shaded pixel costs (see
 // shadedFullScreenFragment).
 // The frame is the real one: the scene's lights, fog, mirrors, post effects and the interface on top.
+// Before the viewpoints, each world's load and first frame is timed (the wait between the menu and play).
 //
 //   fill_cost_bench [--size WxH] [--rounds N] [--draws N] [--scale S]
 //
@@ -227,8 +228,15 @@ int run(const Options& o) {
         engine::RenderSystem& render = world.system<engine::RenderSystem>();
         render.setBackend(std::move(backend));
         render.setRenderScale(o.scale);
+        // Reading the scene and its art, and drawing its first frame (shaders built, meshes and pictures
+        // uploaded): what the player waits through between the menu and play.
+        const auto loadStart = Clock::now();
         engine::SceneManager::loadScene(scene);
-        world.stepFrames(5, 1.0f / 60);
+        world.stepFrames(1, 1.0f / 60);
+        render.render();
+        context->finish();
+        std::printf("%-8s load and first frame %.1f ms\n", scene == 2 ? "real" : "mirror", millisecondsSince(loadStart));
+        world.stepFrames(4, 1.0f / 60);
         engine::Camera* camera = engine::Camera::main();
         if (!camera) {
             std::fprintf(stderr, "fill_cost_bench: scene %d has no main camera\n", scene);

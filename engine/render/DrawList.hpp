@@ -65,6 +65,8 @@ struct LightData {
 
 struct Lighting {
     Color ambient{0.08f, 0.08f, 0.1f, 1.0f};
+    // On light-mapped and probe-lit surfaces' baked light: the RenderEnvironment's bakedLightScale.
+    float bakedLightScale = 1.0f;
     bool hasDirectional = false;
     LightData directional;
     std::vector<LightData> lights; // at most MaxPointLights, nearest first

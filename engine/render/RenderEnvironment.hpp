@@ -25,6 +25,9 @@ public:
     // The world's baked probe grid ("art/house_real_probes.json"), read with the scene: what is not
     // light-mapped takes its ambient light from it instead of ambientColor. Empty for none.
     std::string lightProbes;
+    // The strength of the baked light (light maps and probe light), 1 as baked: the picture-brightness
+    // setting raises and lowers it with the ambient colour.
+    float bakedLightScale = 1.0f;
 
     // Null without a grid.
     const LightProbeGrid* probeGrid() const { return grid_.get(); }

@@ -124,6 +124,7 @@ Lighting gatherLighting(const std::vector<const Light*>& lights, const RenderEnv
     Lighting out;
     if (env) {
         out.ambient = env->ambientColor;
+        out.bakedLightScale = env->bakedLightScale;
         out.fog = env->fog && env->fogDensity > 0;
         out.fogColor = env->fogColor;
         out.fogDensity = env->fogDensity;

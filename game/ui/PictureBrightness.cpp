@@ -29,6 +29,7 @@ void PictureBrightness::awake() {
     if (auto* env = getComponent<engine::RenderEnvironment>()) {
         baseAmbient = env->ambientColor;
         baseFogDensity = env->fogDensity;
+        baseBakedLightScale = env->bakedLightScale;
         hasBase = true;
     } else {
         engine::Log::warningf("PictureBrightness on \"", gameObject().name(),
@@ -48,6 +49,8 @@ void PictureBrightness::Apply() {
     if (!env || !hasBase) return;
     const float f = AmbientFactor(PreferenceHandler::brightness());
     env->ambientColor = engine::Color(baseAmbient.r * f, baseAmbient.g * f, baseAmbient.b * f, baseAmbient.a);
+    // Light-mapped and probe-lit surfaces take their fill from the bake, not the ambient colour.
+    env->bakedLightScale = baseBakedLightScale * f;
     // Fog thins as the picture brightens, so far walls show too; it never thickens past the scene's own.
     env->fogDensity = baseFogDensity / std::max(1.0f, std::sqrt(f));
 }

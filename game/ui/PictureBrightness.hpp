@@ -1,7 +1,7 @@
 #pragma once
 // The brightness setting applied to a world's picture: sits next to the scene's RenderEnvironment and
-// scales its ambient light (the fill every surface gets) and thins its fog, from the "Brightness"
-// preference. At the middle setting the scene looks as it was lit; the darkest setting halves the fill,
+// scales its fill (the ambient light, and the baked light of light-mapped and probe-lit surfaces) and
+// thins its fog, from the "Brightness" preference. At the middle setting the scene looks as it was lit; the darkest setting halves the fill,
 // the brightest gives it about two and a half times. Lamps and the torch keep their own light, so pools
 // of light stay pools.
 #include <vector>
@@ -29,6 +29,7 @@ public:
 private:
     engine::Color baseAmbient;
     float baseFogDensity = 0.0f;
+    float baseBakedLightScale = 1.0f;
     bool hasBase = false;
     static inline std::vector<PictureBrightness*> enabledOnes;
 };

@@ -249,6 +249,7 @@ TEST_F(SettingsPopupTest, TheSlidersSetBrightnessAndLookSpeedAndThePictureFollow
     PreferenceHandler::brightness(0.0f);
     env->setActive(true);
     EXPECT_NEAR(lighting->ambientColor.b, 0.1f, 1e-4f) << "the darkest setting halves the fill";
+    EXPECT_NEAR(lighting->bakedLightScale, 0.5f, 1e-4f) << "the baked fill too";
     EXPECT_NEAR(lighting->fogDensity, 0.1f, 1e-4f);
 
     SettingsPopup* settings = open();
@@ -262,6 +263,8 @@ TEST_F(SettingsPopupTest, TheSlidersSetBrightnessAndLookSpeedAndThePictureFollow
     PreferenceHandler::brightness(1.0f);
     PictureBrightness::ApplyToAll();
     EXPECT_NEAR(lighting->ambientColor.r, 0.1f * PictureBrightness::AmbientFactor(1.0f), 1e-4f);
+    EXPECT_NEAR(lighting->bakedLightScale, PictureBrightness::AmbientFactor(1.0f), 1e-4f)
+        << "light-mapped and probe-lit surfaces brighten with the rest";
     EXPECT_GT(PictureBrightness::AmbientFactor(1.0f), 2.0f);
     EXPECT_LT(lighting->fogDensity, 0.1f) << "the fog thins as the picture brightens";
 }

@@ -1,7 +1,9 @@
 // Model surfaces drawn by the GLES 3 backend offscreen: a picture times a light map on the second uv, and a
-// surface lit by the probe grid's spherical harmonics, both instead of the environment's ambient light.
+// surface lit by the probe grid's spherical harmonics, both instead of the environment's ambient light and
+// both scaled by the environment's baked-light strength, and both kept in a mirror's reflection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "engine/platform/EngineModules.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Picture.hpp"
+#include "engine/render/PlanarMirror.hpp"
 #include "engine/render/RenderEnvironment.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Texture.hpp"
@@ -143,8 +146,8 @@ TEST_F(ModelGlTest, ALightMappedQuadIsItsPictureTimesItsBakedLight) {
     EXPECT_LT(background.r + background.g + background.b, 0.05f) << background;
 }
 
-TEST_F(ModelGlTest, ASurfaceWithoutALightMapTakesTheProbeGridsLight) {
-    // One probe of uniform radiance (0.25, 0, 0.64): a white surface shows (0.5, 0, 0.8) on the display curve.
+// One probe of uniform radiance (0.25, 0, 0.64): a white surface shows (0.5, 0, 0.8) on the display curve.
+static void useOneProbeGrid(RenderEnvironment& environment) {
     std::filesystem::path root = std::filesystem::path(VITRAK_RENDER_OUTPUT_DIR) / "probe-content";
     std::filesystem::create_directories(root / "art");
     {
@@ -155,7 +158,11 @@ TEST_F(ModelGlTest, ASurfaceWithoutALightMapTakesTheProbeGridsLight) {
         out << "]]}";
     }
     Content::setRoot(root.string());
-    environment->setLightProbes("art/room_probes.json");
+    environment.setLightProbes("art/room_probes.json");
+}
+
+TEST_F(ModelGlTest, ASurfaceWithoutALightMapTakesTheProbeGridsLight) {
+    useOneProbeGrid(*environment);
     Material m;
     m.color = Color::white();
     m.smoothness = 0;
@@ -165,4 +172,68 @@ TEST_F(ModelGlTest, ASurfaceWithoutALightMapTakesTheProbeGridsLight) {
     EXPECT_NEAR(c.r, 0.5f, 0.03f) << c;
     EXPECT_LT(c.g, 0.03f) << c << ": the ambient colour was not replaced";
     EXPECT_NEAR(c.b, 0.8f, 0.03f) << c;
+}
+
+TEST_F(ModelGlTest, TheBakedLightScaleBrightensLightMappedAndProbeLitSurfacesAlike) {
+    registerPicture("test/light", 8, 8, Color(0.5f, 0.5f, 0.5f), Color(0.5f, 0.5f, 0.5f));
+    useOneProbeGrid(*environment);
+    Material mapped;
+    mapped.color = Color::white();
+    mapped.smoothness = 0;
+    mapped.lightMap = "test/light";
+    Material probed = mapped;
+    probed.lightMap.clear();
+    quad("mapped", {-0.6f, 0, 0}, mapped)->isStatic = true;
+    quad("probed", {0.6f, 0, 0}, probed);
+    camera->transform().setPosition({0, 0, -3});
+    // Four times the light is twice the value on the display curve; a quarter of it half.
+    struct Case {
+        float scale, factor;
+    };
+    for (Case c : {Case{4.0f, 2.0f}, Case{0.25f, 0.5f}}) {
+        environment->bakedLightScale = 1.0f;
+        Picture before = shoot("model-baked-scale-1");
+        environment->bakedLightScale = c.scale;
+        Picture after = shoot("model-baked-scale-" + std::to_string(c.scale));
+        Color mappedBefore = at(before, {-0.6f, 0, 0}), mappedAfter = at(after, {-0.6f, 0, 0});
+        Color probedBefore = at(before, {0.6f, 0, 0}), probedAfter = at(after, {0.6f, 0, 0});
+        ASSERT_GT(mappedBefore.r, 0.2f) << mappedBefore;
+        ASSERT_GT(probedBefore.r, 0.2f) << probedBefore;
+        EXPECT_NEAR(mappedAfter.r, std::min(1.0f, mappedBefore.r * c.factor), 0.03f) << "scale " << c.scale;
+        EXPECT_NEAR(probedAfter.r, std::min(1.0f, probedBefore.r * c.factor), 0.03f) << "scale " << c.scale;
+        EXPECT_NEAR(probedAfter.b, std::min(1.0f, probedBefore.b * c.factor), 0.03f) << "scale " << c.scale;
+    }
+}
+
+TEST_F(ModelGlTest, AMirrorShowsTheBakedLightOfWhatItReflects) {
+    // Behind the camera, facing it and the mirror: a white light-mapped panel (red baked light) on the left
+    // and a white probe-lit one (the grid's purple) on the right. The green ambient shows only if the
+    // reflection loses the bake.
+    registerPicture("test/light", 8, 8, Color(0.6f, 0.2f, 0.2f), Color(0.6f, 0.2f, 0.2f));
+    useOneProbeGrid(*environment);
+    Material mapped;
+    mapped.color = Color::white();
+    mapped.smoothness = 0;
+    mapped.lightMap = "test/light";
+    Material probed = mapped;
+    probed.lightMap.clear();
+    const Quaternion facingMirror = Quaternion::euler(0, 180, 0);
+    for (MeshRenderer* r : {quad("mapped", {0.8f, 0, -2.5f}, mapped), quad("probed", {-0.8f, 0, -2.5f}, probed)}) {
+        r->transform().setRotation(facingMirror);
+        r->transform().setLocalScale({1.5f, 1.5f, 1.5f});
+    }
+    GameObject* glass = world->createGameObject("Mirror");
+    glass->transform().setLocalScale({6, 4, 1});
+    glass->addComponent<MeshRenderer>()->setMesh("Quad");
+    PlanarMirror* mirror = glass->addComponent<PlanarMirror>();
+    mirror->tint = Color::white();
+    mirror->resolutionScale = 1.0f;
+    Picture image = shoot("model-baked-light-in-mirror");
+    // The mirror at z 0 shows what stands at z -2.5 as if at z 2.5.
+    Color mappedSeen = at(image, {0.8f, 0, 2.5f}), probedSeen = at(image, {-0.8f, 0, 2.5f});
+    EXPECT_NEAR(mappedSeen.r, 0.6f, 0.05f) << mappedSeen;
+    EXPECT_NEAR(mappedSeen.g, 0.2f, 0.05f) << mappedSeen;
+    EXPECT_NEAR(probedSeen.r, 0.5f, 0.05f) << probedSeen;
+    EXPECT_LT(probedSeen.g, 0.05f) << probedSeen;
+    EXPECT_NEAR(probedSeen.b, 0.8f, 0.05f) << probedSeen;
 }

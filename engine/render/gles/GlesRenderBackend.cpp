@@ -461,6 +461,7 @@ void GlesRenderBackend::setPassUniforms(gl::Program& p, const ViewPass& pass) {
     glUniform3f(p.uniform("uEye"), pass.eye.x, pass.eye.y, pass.eye.z);
     const Lighting& l = pass.lighting;
     setLinear3(p.uniform("uAmbient"), l.ambient);
+    glUniform1f(p.uniform("uBakedLightScale"), l.bakedLightScale);
     Vector3 dir = l.directional.direction.normalized();
     glUniform3f(p.uniform("uDirectionalDirection"), dir.x, dir.y, dir.z);
     setLinear3(p.uniform("uDirectionalColor"), l.directional.color);

@@ -192,6 +192,9 @@ uniform int uPattern;
 uniform float uSmoothness;
 uniform vec3 uEye;
 uniform vec3 uAmbient;
+#if defined(LIGHT_MAP) || defined(PROBES)
+uniform float uBakedLightScale;
+#endif
 uniform vec3 uDirectionalColor;
 uniform vec4 uLightPositionFalloff[4];
 uniform vec4 uLightColorType[4];
@@ -291,9 +294,9 @@ void main() {
     float specular = uSmoothness * 0.5 * p.y;
 #if defined(LIGHT_MAP)
     vec3 baked = texture(uLightMap, vUv2).rgb;
-    color = baked * baked * uLightMapScale * albedo;
+    color = baked * baked * (uLightMapScale * uBakedLightScale) * albedo;
 #elif defined(PROBES)
-    color = probeLight(n) * albedo;
+    color = probeLight(n) * uBakedLightScale * albedo;
 #else
     color = uAmbient * albedo;
 #endif
