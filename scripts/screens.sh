@@ -20,7 +20,9 @@ export VITRAK_SCREENS="${VITRAK_SCREENS:-playthrough,caught,lang}"
 case "$VITRAK_SCREENS" in *playthrough*|*caught*) rm -f "$out"/*.png ;; esac
 case "$VITRAK_SCREENS" in *lang*) rm -f "$out"/lang/*.png ;; esac
 node tests/web/screens.mjs build/web-screens/apps/web/site "$out"
+pictures=("$out"/*.png "$out"/lang/*.png)
+[ ${#pictures[@]} -gt 0 ] || exit 0
 if command -v pngquant >/dev/null; then
-    pngquant --quality 45-80 --nofs --speed 3 --force --ext .png "$out"/*.png "$out"/lang/*.png
+    pngquant --quality 45-80 --nofs --speed 3 --force --ext .png "${pictures[@]}"
 fi
-du -ch "$out"/*.png "$out"/lang/*.png | tail -1
+du -ch "${pictures[@]}" | tail -1
