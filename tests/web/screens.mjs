@@ -1,6 +1,7 @@
 // Screenshots of a playthrough on a phone held sideways (844x390 CSS px, touch, device scale 1), for a
 // person to look at: the main menu, the intro, every room of both worlds, each close-up, a subtitle, the
-// detection warning and both result popups. Menu buttons are tapped by touch; in the house the player is
+// detection warning and both result popups; and in every language the game speaks, the main menu, a subtitle
+// and the hint panel (into lang/). Menu buttons are tapped by touch; in the house the player is
 // placed, aimed and made to act by scenario lines (vitrak_command, docs/scenarios.md), so each picture
 // stands where it should. Prints each picture's mean luminance and fails when one is black or a step fails.
 //
@@ -43,9 +44,10 @@ function findChromium() {
 const report = [];
 const problems = [];
 
-// One browser page: a fresh phone, or one whose preferences are given.
-async function openPhone(browser, origin, prefs = null) {
-  const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+// One browser page: a fresh phone, or one whose preferences are given; `locale` is the phone's language
+// as the browser reports it (navigator.languages), which the game follows.
+async function openPhone(browser, origin, prefs = null, locale = 'en-US') {
+  const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true, deviceScaleFactor: 1, locale });
   if (prefs) {
     await context.addInitScript((values) => {
       if (window.localStorage.getItem('vitrak.prefs')) return;
@@ -110,6 +112,7 @@ function phone(page) {
     // `min`: the mean a picture must reach, lower for those that are dark by design (the fail cinematic's
     // black stage).
     async shot(name, what, { min = MinMean } = {}) {
+      fs.mkdirSync(path.dirname(path.join(out, name)), { recursive: true });
       await p.frames(3);
       const file = path.join(out, `${name}.png`);
       const png = decodePng(await page.screenshot({ path: file }));
@@ -275,6 +278,32 @@ async function caught(p) {
   await p.shot('33-level-failed', 'the level failed popup');
 }
 
+// Every language the game speaks, by a fresh phone set to it: the main menu, the first line of the intro
+// on the subtitle strip, and the hint panel opened in the hall where the intro ends, into lang/.
+const Languages = JSON.parse(fs.readFileSync(new URL('../../content/lang/languages.json', import.meta.url))).languages;
+async function languages(browser, origin) {
+  for (const { code, name } of Languages) {
+    const p = await openPhone(browser, origin, null, code.replace('_', '-'));
+    await p.tap('AcceptButton');
+    await p.waitForScene('Scenes/MainMenu');
+    // The table is fetched beside the page: the language is in use once it has arrived.
+    await p.page.waitForFunction((c) => !Module.ccall('vitrak_command', 'string', ['string'], [`expect language ${c}`]), code,
+                                 { timeout: 30000 });
+    await p.page.waitForTimeout(1200);
+    await p.shot(`lang/${code}-menu`, `${name}: the main menu`);
+    await p.tap('Play');
+    await p.waitForScene('Scenes/BaseScene/vitrakenvironment');
+    await p.run('timescale 0');
+    await p.run(['timescale 1', 'advance 2.5', 'timescale 0']);
+    await p.shot(`lang/${code}-subtitle`, `${name}: the intro's first line on the subtitle strip`);
+    await p.run(['timescale 1', 'advance 30']);
+    await p.waitForState('GAMEPLAY');
+    await p.run(['tap-action HintsBtn', 'advance 0.6']);
+    await p.shot(`lang/${code}-hint`, `${name}: the hint panel open in the hall`);
+    await p.page.context().close();
+  }
+}
+
 const server = await serve(site);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({
@@ -286,8 +315,9 @@ const browser = await chromium.launch({
 fs.mkdirSync(out, { recursive: true });
 let failed = null;
 try {
-  const only = process.env.VITRAK_SCREENS || 'playthrough,caught';
+  const only = process.env.VITRAK_SCREENS || 'playthrough,caught,lang';
   if (only.includes('playthrough')) await playthrough(await openPhone(browser, origin));
+  if (only.includes('lang')) await languages(browser, origin);
   if (only.includes('caught')) {
     await caught(await openPhone(browser, origin, {
       GDPR: { type: 'int', value: 1 }, introScene: { type: 'int', value: 1 }, Puzzle: { type: 'int', value: 2 } }));
@@ -303,10 +333,18 @@ if (problems.length) console.log(`problems:\n  ${problems.join('\n  ')}`);
 if (failed) { console.error(failed.message); process.exit(1); }
 if (black.length) { console.error(`black on a phone: ${black.join(', ')}`); process.exit(1); }
 if (problems.length) process.exit(1);
-// An index for a person to read the pictures by.
-fs.writeFileSync(path.join(out, 'README.md'), ['# A playthrough at phone size', '',
-  `${W}x${H} CSS px, touch, device scale 1, headless Chromium (SwiftShader WebGL2). Made by \`scripts/screens.sh\``,
-  '(`tests/web/screens.mjs`); the mean is each picture\'s mean luminance of 255 as the script measured it.', '',
-  '| picture | mean | what it shows |', '|---|---|---|',
-  ...report.map((r) => `| [${r.name}](${r.name}.png) | ${r.mean.toFixed(1)} | ${r.what} |`), ''].join('\n'));
+// An index for a person to read the pictures by, in each folder the pictures went to.
+function index(dir, title, shots) {
+  if (!shots.length) return;
+  fs.writeFileSync(path.join(out, dir, 'README.md'), [`# ${title}`, '',
+    `${W}x${H} CSS px, touch, device scale 1, headless Chromium (SwiftShader WebGL2). Made by \`scripts/screens.sh\``,
+    '(`tests/web/screens.mjs`); the mean is each picture\'s mean luminance of 255 as the script measured it.', '',
+    '| picture | mean | what it shows |', '|---|---|---|',
+    ...shots.map((r) => {
+      const file = path.basename(r.name);
+      return `| [${file}](${file}.png) | ${r.mean.toFixed(1)} | ${r.what} |`;
+    }), ''].join('\n'));
+}
+index('.', 'A playthrough at phone size', report.filter((r) => !r.name.includes('/')));
+index('lang', 'Every language at phone size', report.filter((r) => r.name.startsWith('lang/')));
 console.log(`${report.length} screens in ${out}`);
