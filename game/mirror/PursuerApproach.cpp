@@ -95,7 +95,7 @@ void PursuerApproach::Place(ApproachSound& sound) const {
     }
     const engine::Transform& door = doorways[doorway_].marker->transform();
     const float beyond = sound.farDistance + (sound.nearDistance - sound.farDistance) * k;
-    const float along = sound.sweep * (k - 0.5f);
+    const float along = sound.sweep * (1.0f - k);
     source.transform().setPosition(door.position() + door.forward() * beyond + door.right() * along);
     source.volume = sound.quietVolume + (sound.loudVolume - sound.quietVolume) * k;
     source.pitch = sound.slowPitch + (sound.fastPitch - sound.slowPitch) * k;

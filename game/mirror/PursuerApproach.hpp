@@ -7,8 +7,8 @@
 // At the start of each countdown the doorway nearest the listener among those of the player's room is
 // chosen and kept until the countdown ends. A sound joins once `from` of the countdown has gone; over the
 // rest it comes in from `farDistance` to `nearDistance` metres beyond the doorway (along the doorway's
-// forward axis, which points out of its room), travels `sweep` metres sideways along the doorway's right
-// axis (centred on it), and goes from its quiet to its loud volume and pitch. Everything is silent while
+// forward axis, which points out of its room), from `sweep` metres along the doorway's right axis to in
+// line with the doorway, and goes from its quiet to its loud volume and pitch. Everything is silent while
 // no countdown runs, outside the rooms, and once the run has ended.
 #include <vector>
 

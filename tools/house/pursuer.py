@@ -139,10 +139,10 @@ def creature(kit, name, pos, active=False):
 def sighting(kit, viewer):
     """The first distant sighting: a hall volume that, looked along, switches on the far figure once."""
     centre, size = SIGHTING_VOLUME
-    shown = Obj("Vitrak Sighting", active=False, comps=[
+    shown = Obj("Vitrak Sighting", pos=SIGHTING_AT, active=False, comps=[
         Comp("Animator", {"controller": "resources/Animations/VitrakSighting.json"})])
     # It stands facing down the hall towards the player, turns away to the dark end and is gone.
-    shown.child(creature(kit, "Vitrak Far", SIGHTING_AT, active=True))
+    shown.child(creature(kit, "Vitrak Far", [0, 0, 0], active=True))
     volume = kit.trigger("Sighting Volume", centre, size, [Comp("FirstSighting", {
         "figure": ref(shown), "viewer": ref(viewer), "lookAngle": SIGHTING_LOOK})])
     return [shown, volume]
@@ -210,14 +210,13 @@ def animations():
         "entry": "Catch",
         "transitions": [],
     }
-    far = [SIGHTING_AT[0], SIGHTING_AT[1] - 0.1, SIGHTING_AT[2] + 0.6]
     out["VitrakSighting"] = {
         "parameters": [],
         "clips": {"Seen": {"length": SIGHTING_SECONDS, "tracks": [
             {"path": "Vitrak Far", "property": "rotation", "interpolation": "smooth",
              "keys": keys((0, [0, 0, 0]), (0.6, [0, 0, 0]), (1.5, [0, 180, 0]))},
             {"path": "Vitrak Far", "property": "position", "interpolation": "smooth",
-             "keys": keys((0, SIGHTING_AT), (1.2, SIGHTING_AT), (SIGHTING_SECONDS - 0.2, far))},
+             "keys": keys((0, [0, 0, 0]), (1.2, [0, 0, 0]), (SIGHTING_SECONDS - 0.2, [0, -0.1, 0.6]))},
             {"path": "Vitrak Far", "property": "active", "interpolation": "step",
              "keys": keys((0, True), (SIGHTING_SECONDS, False))}]}},
         "states": [{"name": "Seen", "clip": "Seen"}],
