@@ -28,4 +28,5 @@ run scene_fuzzer -dict=tests/fuzz/scene.dict tests/fuzz/corpus
 run wav_fuzzer
 run prefs_fuzzer tests/fuzz/prefs-corpus
 run ogg_fuzzer tests/data/audio
+run gltf_fuzzer tests/fuzz/gltf-corpus
 echo "every fuzz target built and ran clean"

@@ -122,9 +122,13 @@ Animator::Binding Animator::bindTrack(const AnimationClip& clip, const Animation
 
 // --- state machine ---
 
-void Animator::enterState(int state) {
+void Animator::enterState(int state, float fade) {
     // A controller read late (play() before any had loaded) has not been bound yet.
     if (bindings_.size() != data_->clips.size()) bind();
+    fadeFrom_ = fade > 0.0f ? state_ : -1;
+    fadeFromPlayhead_ = playhead_;
+    fadeLength_ = fade;
+    fadeElapsed_ = 0.0f;
     state_ = state;
     playhead_ = 0.0;
     fresh_ = true;
@@ -195,7 +199,7 @@ bool Animator::takeTransition() {
     for (const AnimatorCondition& c : taken->conditions)
         if (data_->parameters[static_cast<size_t>(c.parameter)].type == ParameterType::Trigger)
             values_[static_cast<size_t>(c.parameter)] = 0.0;
-    enterState(taken->to);
+    enterState(taken->to, taken->duration);
     return true;
 }
 
@@ -213,33 +217,62 @@ void Animator::advance(float deltaTime) {
     playhead_ += static_cast<double>(step) * state.speed;
     fresh_ = false;
     const AnimationClip* clip = data_->clipOf(state_);
+    float weight = 1.0f;
+    if (fadeFrom_ >= 0) {
+        fadeElapsed_ += step;
+        weight = std::min(1.0f, fadeElapsed_ / fadeLength_);
+        fadeFromPlayhead_ += static_cast<double>(step) * data_->states[static_cast<size_t>(fadeFrom_)].speed;
+        const AnimationClip* leaving = data_->clipOf(fadeFrom_);
+        if (weight >= 1.0f) fadeFrom_ = -1;
+        else if (leaving && !applyPose(*leaving, fadeFromPlayhead_, 1.0f, generation)) return;
+    }
     if (!clip) return;
-    if (!applyPose(*clip, generation)) return;
+    if (!applyPose(*clip, playhead_, weight, generation)) return;
     fireEvents(*clip, from, playhead_, fromStart, generation);
 }
 
 // --- pose and events ---
 
-bool Animator::applyPose(const AnimationClip& clip, uint64_t generation) {
+bool Animator::applyPose(const AnimationClip& clip, double playhead, float weight, uint64_t generation) {
     const auto& bindings = bindings_[static_cast<size_t>(&clip - data_->clips.data())];
-    const float time = clip.clipTime(playhead_);
+    const float time = clip.clipTime(playhead);
     for (size_t i = 0; i < clip.tracks.size(); ++i) {
-        applyTrack(clip.tracks[i], bindings[i], time);
+        applyTrack(clip.tracks[i], bindings[i], time, weight);
         // Switching this object (or a parent) off disables us mid-pose.
         if (clip.tracks[i].property == AnimatedProperty::Active && !stillPlaying(generation)) return false;
     }
     return true;
 }
 
-void Animator::applyTrack(const AnimationTrack& track, const Binding& binding, float time) {
+namespace {
+Vector4 four(Vector3 v) { return {v.x, v.y, v.z, 0.0f}; }
+Vector4 four(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+} // namespace
+
+void Animator::applyTrack(const AnimationTrack& track, const Binding& binding, float time, float weight) {
     GameObject* object = binding.object.get();
     if (!object) return;
-    const Vector4 v = track.sample(time);
+    Vector4 v = track.sample(time);
     Transform& t = object->transform();
+    // Cross-fading: from what the pose so far left (the state being left, or the rest pose) towards v.
+    auto blended = [&](Vector4 current) { return weight >= 1.0f ? v : blendValue(track.property, current, v, weight); };
     switch (track.property) {
-    case AnimatedProperty::Position: t.setLocalPosition({v.x, v.y, v.z}); break;
-    case AnimatedProperty::Rotation: t.setLocalEulerAngles({v.x, v.y, v.z}); break;
-    case AnimatedProperty::Scale: t.setLocalScale({v.x, v.y, v.z}); break;
+    case AnimatedProperty::Position:
+        v = blended(four(t.localPosition()));
+        t.setLocalPosition({v.x, v.y, v.z});
+        break;
+    case AnimatedProperty::Rotation:
+        v = blended(four(t.localEulerAngles()));
+        t.setLocalEulerAngles({v.x, v.y, v.z});
+        break;
+    case AnimatedProperty::Orientation:
+        v = blended(four(t.localRotation()));
+        t.setLocalRotation(Quaternion(v.x, v.y, v.z, v.w));
+        break;
+    case AnimatedProperty::Scale:
+        v = blended(four(t.localScale()));
+        t.setLocalScale({v.x, v.y, v.z});
+        break;
     case AnimatedProperty::Active:
         if (object->activeSelf() != (v.x >= 0.5f)) object->setActive(v.x >= 0.5f);
         break;
@@ -247,10 +280,12 @@ void Animator::applyTrack(const AnimationTrack& track, const Binding& binding, f
     case AnimatedProperty::Alpha:
         if (auto* tint = dynamic_cast<Tintable*>(binding.tint.get())) {
             Color c = tint->color();
-            if (track.property == AnimatedProperty::Color)
+            if (track.property == AnimatedProperty::Color) {
+                v = blended({c.r, c.g, c.b, c.a});
                 c = {v.x, v.y, v.z, v.w};
-            else
-                c.a = v.x;
+            } else {
+                c.a = blended({c.a, 0, 0, 0}).x;
+            }
             tint->setColor(c);
         }
         break;

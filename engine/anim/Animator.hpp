@@ -68,13 +68,15 @@ private:
     void resetParameters();
     void bind();
     Binding bindTrack(const AnimationClip& clip, const AnimationTrack& track);
-    void enterState(int state);
+    // fade: seconds of cross-fade from the state playing now; 0 switches at once.
+    void enterState(int state, float fade = 0.0f);
     bool takeTransition();
     bool holds(const AnimatorTransition& transition) const;
     bool holds(const AnimatorCondition& condition) const;
     bool stillPlaying(uint64_t generation) const;
-    bool applyPose(const AnimationClip& clip, uint64_t generation);
-    void applyTrack(const AnimationTrack& track, const Binding& binding, float time);
+    // weight 1 sets the clip's pose; below 1 it blends from the values already there towards it.
+    bool applyPose(const AnimationClip& clip, double playhead, float weight, uint64_t generation);
+    void applyTrack(const AnimationTrack& track, const Binding& binding, float time, float weight);
     void fireEvents(const AnimationClip& clip, double from, double to, bool fromStart, uint64_t generation);
     double* parameter(const std::string& name, ParameterType type, bool acceptTrigger = false);
     const double* parameter(const std::string& name, ParameterType type, bool acceptTrigger = false) const;
@@ -89,6 +91,10 @@ private:
     bool registered_ = false;
     bool warnedBindings_ = false;
     mutable bool warnedNoController_ = false;
+    int fadeFrom_ = -1; // the state being faded out of, or -1
+    double fadeFromPlayhead_ = 0.0;
+    float fadeLength_ = 0.0f;
+    float fadeElapsed_ = 0.0f;
     uint64_t generation_ = 0; // bumped on every state change, so a frame notices it was interrupted
 };
 

@@ -37,6 +37,7 @@ struct AnimatorTransition {
     std::vector<AnimatorCondition> conditions; // all must hold
     bool hasExitTime = false;
     float exitTime = 1.0f; // in passes of the state's clip: 1 is the end of the first pass
+    float duration = 0.0f; // seconds of cross-fade from the state left into the state entered; 0 switches at once
 };
 
 struct AnimatorState {

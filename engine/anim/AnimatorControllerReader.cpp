@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/anim/AnimatorController.hpp"
+#include "engine/anim/ModelClips.hpp"
 #include "engine/data/Codec.hpp"
 
 namespace engine {
@@ -114,6 +115,7 @@ Vector4 readKeyValue(const json& v, AnimatedProperty property, ReadContext& ctx)
         return {c.r, c.g, c.b, c.a};
     }
     case AnimatedProperty::Alpha: return {readValue<float>(v, ctx), 0.0f, 0.0f, 0.0f};
+    case AnimatedProperty::Orientation: break; // only models' clips turn joints by quaternions
     }
     return {};
 }
@@ -208,11 +210,22 @@ float lastTime(const AnimationClip& clip) {
 
 AnimationClip readClip(const std::string& name, const json& c, ReadContext& ctx) {
     expectObject(c, "a clip", ctx);
-    onlyKeys(c, {"length", "loop", "tracks", "events"}, ctx);
+    onlyKeys(c, {"length", "loop", "tracks", "events", "model", "animation"}, ctx);
     AnimationClip clip;
+    if (c.contains("model") || c.contains("animation")) {
+        if (c.contains("tracks")) ctx.fail("a clip takes its tracks from a model or lists them, not both");
+        std::string model = readName(c, "model", ctx);
+        std::string animation = readName(c, "animation", ctx);
+        try {
+            clip = modelClip(model, animation);
+        } catch (const LoadError& e) {
+            ReadContext::Step step(ctx, "model");
+            ctx.fail(e.what());
+        }
+    }
     clip.name = name;
     clip.loop = readKey<bool>(c, "loop", false, ctx);
-    clip.tracks = readList<AnimationTrack>(c, "tracks", readTrack, ctx);
+    if (c.contains("tracks")) clip.tracks = readList<AnimationTrack>(c, "tracks", readTrack, ctx);
     clip.events = readList<AnimationEvent>(c, "events", readEvent, ctx);
     std::stable_sort(clip.events.begin(), clip.events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
@@ -355,7 +368,7 @@ AnimatorCondition readCondition(const AnimatorController& c, const json& cond, R
 
 AnimatorTransition readTransition(const AnimatorController& c, const json& t, ReadContext& ctx) {
     expectObject(t, "a transition {\"from\", \"to\", \"conditions\"}", ctx);
-    onlyKeys(t, {"from", "to", "conditions", "exitTime"}, ctx);
+    onlyKeys(t, {"from", "to", "conditions", "exitTime", "duration"}, ctx);
     AnimatorTransition transition;
     const bool fromAny = t.contains("from") && t["from"] == "any";
     transition.from = fromAny ? AnimatorTransition::AnyState : stateIndex(c, t, "from", ctx);
@@ -365,6 +378,7 @@ AnimatorTransition readTransition(const AnimatorController& c, const json& t, Re
         ctx);
     transition.hasExitTime = t.contains("exitTime");
     transition.exitTime = readAmount(t, "exitTime", 1.0f, "an exit time in passes of the clip", ctx);
+    transition.duration = readSeconds(t, "duration", 0.0f, ctx);
     if (transition.conditions.empty() && !transition.hasExitTime)
         ctx.fail("a transition needs a condition or an \"exitTime\", or it would be taken at once, every frame");
     if (fromAny && transition.conditions.empty())

@@ -54,6 +54,7 @@ void TypeInfo::readFields(void* object, const nlohmann::json& fields, ReadContex
         if (!f) ctx.fail(name_ + " has no field \"" + it.key() + "\"");
         f->read(object, it.value(), ctx);
     }
+    if (afterRead_) afterRead_(object, ctx);
 }
 
 nlohmann::json TypeInfo::writeFields(const void* object, WriteContext& ctx) const {

@@ -63,7 +63,8 @@ public:
     std::vector<const MethodInfo*> methods() const;
     const MethodInfo* findMethod(std::string_view name) const;
 
-    // Reads every key of a JSON object into the object's fields; an unknown key is an error.
+    // Reads every key of a JSON object into the object's fields; an unknown key is an error. Then the type's
+    // own check of the fields together runs, when it has one.
     void readFields(void* object, const nlohmann::json& fields, ReadContext& ctx) const;
     nlohmann::json writeFields(const void* object, WriteContext& ctx) const;
 
@@ -77,6 +78,7 @@ private:
     uint32_t hooks_ = 0;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
+    std::function<void(void*, ReadContext&)> afterRead_;
 };
 
 template <typename T> class TypeBuilder;
@@ -148,6 +150,13 @@ public:
                 ctx.afterReferences([set, &object, held] { set(object, *held); });
             },
             [get](const void* o, WriteContext& ctx) { return FieldCodec<F>::write(get(*static_cast<const T*>(o)), ctx); }});
+        return *this;
+    }
+
+    // Runs once a file's fields for the object are read: checks that span fields, or loads what they name
+    // (a failure is the file's LoadError, through ctx.fail).
+    TypeBuilder& afterRead(void (T::*fn)(ReadContext&)) {
+        info_.afterRead_ = [fn](void* o, ReadContext& ctx) { (static_cast<T*>(o)->*fn)(ctx); };
         return *this;
     }
 

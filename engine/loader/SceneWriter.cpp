@@ -61,7 +61,8 @@ namespace {
 void collectTree(const GameObject& root, std::vector<const GameObject*>& out, std::size_t& entries) {
     out.push_back(&root);
     entries += root.components().size() + 1;
-    for (std::size_t i = 0, n = root.childCount(); i < n; ++i) collectTree(*root.childObject(i), out, entries);
+    for (std::size_t i = 0, n = root.childCount(); i < n; ++i)
+        if (root.childObject(i)->savedWithScene()) collectTree(*root.childObject(i), out, entries);
 }
 } // namespace
 
@@ -102,7 +103,8 @@ json writeHierarchy(const GameObject& go, WriteContext& ctx) {
     if (!components.empty()) out["components"] = std::move(components);
 
     json children = json::array();
-    for (std::size_t i = 0, n = go.childCount(); i < n; ++i) children.push_back(writeHierarchy(*go.childObject(i), ctx));
+    for (std::size_t i = 0, n = go.childCount(); i < n; ++i)
+        if (go.childObject(i)->savedWithScene()) children.push_back(writeHierarchy(*go.childObject(i), ctx));
     if (!children.empty()) out["children"] = std::move(children);
     return out;
 }

@@ -41,8 +41,15 @@ struct DrawItem {
     int lightCount = 0;
     // The MeshRenderer drawn, or null for a merged static batch.
     const Component* source = nullptr;
-    // An opaque draw too small to be worth laying down depth for first: it writes its depth as it is shaded.
+    // An opaque draw too small to be worth laying down depth for first (or one with holes cut by its
+    // alpha): it writes its depth as it is shaded.
     bool writesDepthWhenShaded = false;
+    // Lit by the world's probe grid (not light-mapped): the grid at the draw's centre, as irradianceTerms
+    // gives it to the shader.
+    bool probeLit = false;
+    Vector3 probe[9];
+    // A skinned mesh's joint palette (SkinnedMesh::palette), valid for the frame; null when not skinned.
+    const std::vector<Matrix4>* joints = nullptr;
 };
 
 struct LightData {

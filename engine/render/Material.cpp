@@ -16,6 +16,10 @@ void Material::reflect(TypeBuilder<Material>& t) {
     t.field("unlit", &Material::unlit);
     t.field("doubleSided", &Material::doubleSided);
     t.field("texture", &Material::texture);
+    t.field("baseMap", &Material::baseMap);
+    t.field("lightMap", &Material::lightMap);
+    t.field("lightMapScale", &Material::lightMapScale);
+    t.field("alphaCutoff", &Material::alphaCutoff);
 }
 
 namespace {
@@ -34,7 +38,11 @@ uint64_t materialHash(const Material& m) {
     uint64_t rest = mixColor(mixColor(mixColor(0, m.color), m.emission), m.patternColor);
     rest = mixFloat(mixFloat(rest, m.patternScale), m.smoothness);
     rest = mix(rest, (m.unlit ? 1u : 0u) | (m.doubleSided ? 2u : 0u));
-    for (char c : m.texture) rest = mix(rest, static_cast<unsigned char>(c));
+    rest = mixFloat(mixFloat(rest, m.lightMapScale), m.alphaCutoff);
+    for (const std::string* name : {&m.texture, &m.baseMap, &m.lightMap}) {
+        rest = mix(rest, name->size());
+        for (char c : *name) rest = mix(rest, static_cast<unsigned char>(c));
+    }
     return h | (rest >> 8);
 }
 

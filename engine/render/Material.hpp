@@ -1,6 +1,7 @@
 #pragma once
-// How a surface looks. No image artwork ships, so surfaces are a base colour, optionally overlaid with a
-// procedural pattern the shader computes from world position (merged geometry keeps its pattern).
+// How a surface looks: a base colour, optionally overlaid with a procedural pattern the shader computes from
+// world position (merged geometry keeps its pattern), or times a picture on the mesh's uv (models), and for
+// static model surfaces their baked light.
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,14 @@ struct Material {
     bool doubleSided = false;
     // A render texture (a camera's target) shown over the surface; empty for none.
     std::string texture;
+    // A picture (TextureSources name) multiplying the colour, on the mesh's uv; empty for none.
+    std::string baseMap;
+    // The baked light of a static surface (TextureSources name), on the mesh's second uv, times
+    // lightMapScale; it replaces the ambient and probe light. Empty: not light-mapped.
+    std::string lightMap;
+    float lightMapScale = 1.0f;
+    // Above 0: pixels whose base alpha (colour times picture) is below it are not drawn.
+    float alphaCutoff = 0.0f;
 
     bool transparent() const { return color.a < 0.999f; }
     bool operator==(const Material&) const = default;

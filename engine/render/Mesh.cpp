@@ -22,7 +22,7 @@ void Mesh::changed() {
 }
 
 uint32_t Mesh::addVertex(Vector3 position, Vector3 normal, Vector2 uv) {
-    vertices.push_back({position, normal, uv});
+    vertices.push_back({position, normal, uv, {}});
     return static_cast<uint32_t>(vertices.size() - 1);
 }
 
@@ -255,7 +255,7 @@ std::shared_ptr<Mesh> merge(const std::vector<std::pair<const Mesh*, Matrix4>>& 
         uint32_t base = static_cast<uint32_t>(out->vertices.size());
         for (const Vertex& v : mesh->vertices)
             out->vertices.push_back(
-                {matrix.multiplyPoint3x4(v.position), normalMatrix.multiplyVector(v.normal).normalized(), v.uv});
+                {matrix.multiplyPoint3x4(v.position), normalMatrix.multiplyVector(v.normal).normalized(), v.uv, v.uv2});
         for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
             uint32_t a = base + mesh->indices[i], b = base + mesh->indices[i + 1], c = base + mesh->indices[i + 2];
             if (mirrored) std::swap(b, c);

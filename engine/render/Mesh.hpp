@@ -15,6 +15,15 @@ struct Vertex {
     Vector3 position;
     Vector3 normal;
     Vector2 uv;
+    // The light map's coordinates (models' second UV set); unused elsewhere.
+    Vector2 uv2;
+};
+
+// The joints (indices into the skin's joint list) that move a skinned vertex, and their weights, which
+// add up to 1.
+struct SkinWeights {
+    uint8_t joints[4] = {0, 0, 0, 0};
+    float weights[4] = {1, 0, 0, 0};
 };
 
 class Mesh {
@@ -22,6 +31,8 @@ public:
     Mesh();
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
+    // One per vertex for a skinned mesh; empty otherwise.
+    std::vector<SkinWeights> skinWeights;
 
     const Bounds& bounds() const { return bounds_; }
     std::size_t triangleCount() const { return indices.size() / 3; }

@@ -1,12 +1,16 @@
 // Field tables and small behaviour of the render module's components.
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include "engine/data/Reflection.hpp"
 #include "engine/render/CameraTarget.hpp"
 #include "engine/render/Crosshair.hpp"
 #include "engine/render/Light.hpp"
+#include "engine/render/LightProbes.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/anim/ModelClips.hpp"
+#include "engine/render/Model.hpp"
 #include "engine/render/PlanarMirror.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/render/RenderEnvironment.hpp"
@@ -19,6 +23,24 @@ namespace engine {
 void FieldCodec<MeshHandle>::read(const nlohmann::json& v, MeshHandle& out, ReadContext& ctx) {
     if (!v.is_string()) ctx.fail("expected a mesh name");
     const std::string& name = v.get_ref<const std::string&>();
+    // A model's mesh: "<file>#<mesh>.<primitive>", as Model names the meshes it builds.
+    std::size_t hash = name.find('#');
+    if (hash != std::string::npos) {
+        unsigned meshIndex = 0, primitive = 0;
+        char end = 0;
+        if (std::sscanf(name.c_str() + hash + 1, "%u.%u%c", &meshIndex, &primitive, &end) != 2)
+            ctx.fail("\"" + name + "\" is not \"<model file>#<mesh>.<primitive>\"");
+        std::shared_ptr<const GltfModel> model;
+        try {
+            model = Model::load(name.substr(0, hash));
+        } catch (const LoadError& e) {
+            ctx.fail(e.what());
+        }
+        if (meshIndex >= model->meshes.size() || primitive >= model->meshes[meshIndex].primitives.size())
+            ctx.fail("\"" + name + "\": the model has no such mesh");
+        out = {name, model->meshes[meshIndex].primitives[primitive].mesh};
+        return;
+    }
     MeshPtr mesh = Meshes::byName(name);
     if (!mesh) {
         std::string known;
@@ -54,7 +76,10 @@ Matrix4 MeshRenderer::localToWorld() const {
 Bounds MeshRenderer::worldBounds() const {
     MeshPtr m = meshData();
     if (!m) return {transform().position(), transform().position()};
-    return m->bounds().transformed(localToWorld());
+    Bounds rest = m->bounds();
+    // A skinned mesh leaves its bind pose's box as its joints move: it is culled by a box twice the size.
+    if (!m->skinWeights.empty()) rest = Bounds{rest.center() - rest.extents() * 2.0f, rest.center() + rest.extents() * 2.0f};
+    return rest.transformed(localToWorld());
 }
 
 void Light::reflect(TypeBuilder<Light>& t) {
@@ -100,6 +125,21 @@ void RenderEnvironment::reflect(TypeBuilder<RenderEnvironment>& t) {
     t.field("fog", &RenderEnvironment::fog);
     t.field("fogColor", &RenderEnvironment::fogColor);
     t.field("fogDensity", &RenderEnvironment::fogDensity);
+    t.field("lightProbes", &RenderEnvironment::lightProbes);
+    t.afterRead(&RenderEnvironment::afterRead);
+}
+
+void RenderEnvironment::setLightProbes(const std::string& path) {
+    grid_ = path.empty() ? nullptr : LightProbeGrid::load(path);
+    lightProbes = path;
+}
+
+void RenderEnvironment::afterRead(ReadContext& ctx) {
+    try {
+        setLightProbes(lightProbes);
+    } catch (const LoadError& e) {
+        ctx.fail(e.what());
+    }
 }
 
 void CameraTarget::reflect(TypeBuilder<CameraTarget>& t) {
@@ -183,6 +223,13 @@ void registerRenderTypes() {
         TypeRegistry::add<RippleEffect>("RippleEffect");
         TypeRegistry::add<ScreenFade>("ScreenFade");
         TypeRegistry::add<Crosshair>("Crosshair");
+        TypeRegistry::add<Model>("Model");
+        setModelClipSource([](const std::string& file, const std::string& animation) {
+            std::shared_ptr<const GltfModel> model = Model::load(file);
+            const AnimationClip* clip = model->findAnimation(animation);
+            if (!clip) throw LoadError(file, "/animations", "no animation \"" + animation + "\"");
+            return *clip;
+        });
     });
 }
 

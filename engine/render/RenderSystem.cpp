@@ -65,7 +65,8 @@ void RenderSystem::gather(Scene& scene) {
         if (!r->isActiveAndEnabled() || !r->meshData()) continue;
         const PlanarMirror* mirror = r->getComponent<PlanarMirror>();
         if (mirror && mirror->isActiveAndEnabled()) scene.mirrors.push_back(mirror);
-        bool batchable = r->isStatic && !mirror && r->material.texture.empty() && !r->material.transparent();
+        bool batchable = r->isStatic && !mirror && r->material.texture.empty() && !r->material.transparent() &&
+                         r->material.alphaCutoff <= 0;
         (batchable ? statics : scene.renderers).push_back(r);
     }
     scene.batches = &batcher_.update(statics);
@@ -188,6 +189,7 @@ void RenderSystem::fillPass(const Scene& scene, ViewPass& pass, LayerMask mask, 
         }
     }
     collect.finish();
+    if (scene.environment && scene.environment->probeGrid()) lightByProbes(pass, *scene.environment->probeGrid());
     collectDepth(pass, frustum, mask, *scene.occluders);
     pass.lighting = gatherLighting(scene.lights, scene.environment, frustum, pass.eye, frame_.time);
     assignLights(pass);

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "engine/render/Light.hpp"
+#include "engine/render/LightProbes.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PlanarMirror.hpp"
 #include "engine/render/PostEffects.hpp"
 #include "engine/render/RenderEnvironment.hpp"
+#include "engine/render/SkinnedMesh.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/GameObject.hpp"
 
@@ -37,6 +39,8 @@ void ViewCollector::add(const MeshRenderer& r) {
     item.texture = r.material.texture;
     item.layer = r.gameObject().layer();
     item.source = &r;
+    if (item.mesh && !item.mesh->skinWeights.empty())
+        if (const auto* skin = r.getComponent<SkinnedMesh>(); skin && skin->isActiveAndEnabled()) item.joints = &skin->palette();
     push(std::move(item), r.worldBounds(), r.material.transparent());
 }
 
@@ -73,7 +77,8 @@ void collectDepth(ViewPass& pass, const Frustum& frustum, LayerMask mask,
     for (DrawItem& item : pass.opaque) {
         if (!item.source) continue; // a material batch: its occluder is in the list already
         Vector3 e = item.bounds.extents();
-        if (std::max(e.x, std::max(e.y, e.z)) < SmallDrawExtent) {
+        // A skinned draw bends its mesh as it is shaded: it lays its depth down then.
+        if (std::max(e.x, std::max(e.y, e.z)) < SmallDrawExtent || item.material->alphaCutoff > 0 || item.joints) {
             item.writesDepthWhenShaded = true;
             continue;
         }
@@ -166,6 +171,16 @@ float strengthAt(const LightData& light, const Bounds& b) {
 }
 
 } // namespace
+
+void lightByProbes(ViewPass& pass, const LightProbeGrid& grid) {
+    for (std::vector<DrawItem>* list : {&pass.opaque, &pass.transparent})
+        for (DrawItem& item : *list) {
+            if (!item.material->lightMap.empty() || item.material->unlit || !item.texture.empty()) continue;
+            std::array<Vector3, 9> terms = irradianceTerms(grid.sample(item.bounds.center()));
+            std::copy(terms.begin(), terms.end(), item.probe);
+            item.probeLit = true;
+        }
+}
 
 void assignLights(ViewPass& pass) {
     const std::vector<LightData>& lights = pass.lighting.lights;

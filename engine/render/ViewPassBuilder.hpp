@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class LightProbeGrid;
+
 class Camera;
 class ColorEffect;
 class Light;
@@ -42,6 +44,9 @@ void collectDepth(ViewPass& pass, const Frustum& frustum, LayerMask mask,
 // ambient and fog.
 Lighting gatherLighting(const std::vector<const Light*>& lights, const RenderEnvironment* environment,
                         const Frustum& frustum, Vector3 eye, double time);
+
+// Lights every draw of the pass that has no light map from the probe grid, sampled at its bounds' centre.
+void lightByProbes(ViewPass& pass, const LightProbeGrid& grid);
 
 // Gives every draw of the pass the (at most MaxLightsPerDraw) of the pass's lights that light its bounds
 // most, strongest first; a light whose range does not reach the bounds is never one of them.

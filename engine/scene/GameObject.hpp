@@ -35,6 +35,10 @@ public:
     int sceneHandle() const { return sceneHandle_; }
     bool isPersistent() const { return sceneHandle_ < 0; }
     bool isBeingDestroyed() const { return destroyQueued_; }
+    // False for objects a component builds from another file as it is read (a model's nodes): the scene
+    // writer leaves them out, and reading the written scene builds them again.
+    bool savedWithScene() const { return savedWithScene_; }
+    void setSavedWithScene(bool saved) { savedWithScene_ = saved; }
 
     template <typename T> T* addComponent();
     // By registered type name; null (and an error logged) when the name is unknown.
@@ -71,6 +75,7 @@ private:
     bool destroyQueued_ = false;
     bool dead_ = false;
     bool inBatch_ = false;
+    bool savedWithScene_ = true;
     int sceneHandle_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

@@ -9,7 +9,9 @@ import http from 'node:http';
 import path from 'node:path';
 import { Patience, launchChromium as launch, site, startPlayServer as startServer, until, waitForOfflineWorker } from './browser.mjs';
 
-const FirstVisitBudget = 600 * 1000;
+// What the main menu's first frame needs. Until the house's art streams in behind the menu, that is the
+// whole game; the art brings the whole to at most 1.5 MB.
+const FirstVisitBudget = 650 * 1000;
 const GameFiles = ['/vitrak.js', '/vitrak.wasm', '/vitrak.data'];
 // The spoken lines of the language played, fetched after the first frame and kept for offline play too.
 const VoicePack = '/voices/en.pack';

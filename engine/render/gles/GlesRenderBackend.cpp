@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/render/FontAtlas.hpp"
+#include "engine/render/Texture.hpp"
 #include "engine/render/gles/Shaders.hpp"
 
 namespace engine {
@@ -126,9 +127,13 @@ GlesRenderBackend::~GlesRenderBackend() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.skin) glDeleteBuffers(1, &m.skin);
     }
+    if (jointsUbo_) glDeleteBuffers(1, &jointsUbo_);
     for (auto& [name, t] : targets_) release(t);
     for (auto& [atlas, f] : fonts_) glDeleteTextures(1, &f.texture);
+    for (auto& [name, texture] : pictures_)
+        if (texture != white_) glDeleteTextures(1, &texture);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
     if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
@@ -159,6 +164,21 @@ GlesRenderBackend::GpuMesh& GlesRenderBackend::upload(const Mesh& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv2)));
+    if (mesh.skinWeights.size() == mesh.vertices.size()) {
+        // Joints and weights in a buffer of their own, so unskinned meshes carry none.
+        if (!g.skin) glGenBuffers(1, &g.skin);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skin);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.skinWeights.size() * sizeof(SkinWeights)),
+                     mesh.skinWeights.data(), GL_STATIC_DRAW);
+        const auto skinStride = static_cast<GLsizei>(sizeof(SkinWeights));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, skinStride,
+                              reinterpret_cast<const void*>(offsetof(SkinWeights, joints)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, skinStride, reinterpret_cast<const void*>(offsetof(SkinWeights, weights)));
+    }
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(mesh.indices.size());
     g.version = mesh.version();
@@ -266,6 +286,10 @@ GlesRenderBackend::SurfaceProgram* GlesRenderBackend::surfaceProgram(int key, st
     const char* flags[] = {"PATTERN", "UNLIT", "SPECULAR", "DIRECTIONAL", "FOG", "CLIP"};
     for (int bit = 0; bit < 6; ++bit)
         if (key & (4 << bit)) d += std::string("#define ") + flags[bit] + "\n";
+    const char* maps[] = {"BASE_MAP", "LIGHT_MAP", "PROBES", "ALPHA_TEST"};
+    for (int bit = 0; bit < 4; ++bit)
+        if (key & (1 << (18 + bit))) d += std::string("#define ") + maps[bit] + "\n";
+    if (key & SkinnedKey) d += "#define SKINNED\n";
     for (int i = 0; i < MaxLightsPerDraw; ++i)
         d += "#define SPOT" + std::to_string(i) + (key & (1 << (14 + i)) ? " 1\n" : " 0\n");
     if (int effects = (key >> 11) & 7) d += "#define EFFECTS\n" + effectDefines(effects);
@@ -414,6 +438,11 @@ int GlesRenderBackend::surfaceKey(const DrawItem& item, const ViewPass& pass, in
     if (lit && l.hasDirectional) key |= 32;
     if (l.fog && textureMode != 2) key |= 64;
     if (pass.hasClipPlane) key |= 128;
+    if (textureMode == 0 && m.pattern == SurfacePattern::None && !m.baseMap.empty()) key |= 1 << 18;
+    if (lit && !m.lightMap.empty()) key |= 1 << 19;
+    else if (lit && item.probeLit) key |= 1 << 20;
+    if (textureMode == 0 && m.alphaCutoff > 0) key |= 1 << 21;
+    if (item.joints) key |= SkinnedKey;
     if (lit) {
         // The lights as setDrawLights sends them: their number, and which of them are spots.
         int count = 0;
@@ -440,6 +469,8 @@ void GlesRenderBackend::setPassUniforms(gl::Program& p, const ViewPass& pass) {
     glUniform4f(p.uniform("uClipPlane"), pass.clipPlane.x, pass.clipPlane.y, pass.clipPlane.z, pass.clipPlane.w);
     glUniform1i(p.uniform("uTexture"), 0);
     glUniform1i(p.uniform("uPatterns"), 1);
+    glUniform1i(p.uniform("uBaseMap"), 2);
+    glUniform1i(p.uniform("uLightMap"), 3);
     glUniform1f(p.uniform("uPatternTile"), PatternTile);
     glUniform4f(p.uniform("uViewport"), static_cast<float>(view_[0]), static_cast<float>(view_[1]),
                 static_cast<float>(view_[2]), static_cast<float>(view_[3]));
@@ -467,6 +498,8 @@ void GlesRenderBackend::setMaterialUniforms(gl::Program& p, const Material& m) {
     glUniform1i(p.uniform("uPattern"), static_cast<int>(m.pattern));
     glUniform1f(p.uniform("uPatternScale"), m.patternScale);
     glUniform1f(p.uniform("uSmoothness"), Mathf::clamp01(m.smoothness));
+    glUniform1f(p.uniform("uLightMapScale"), m.lightMapScale);
+    glUniform1f(p.uniform("uAlphaCutoff"), m.alphaCutoff);
 }
 
 // The draw's own lights, sent only when they differ from what the program already holds.
@@ -493,11 +526,29 @@ void GlesRenderBackend::setDrawLights(SurfaceProgram& sp, const DrawItem& item) 
     glUniform1fv(p.uniform("uLightInner"), MaxLightsPerDraw, inner);
 }
 
+void GlesRenderBackend::setJoints(gl::Program& p, const std::vector<Matrix4>& joints) {
+    constexpr std::size_t MaxJoints = 64;
+    if (!jointsUbo_) {
+        glGenBuffers(1, &jointsUbo_);
+        glBindBuffer(GL_UNIFORM_BUFFER, jointsUbo_);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(MaxJoints * sizeof(Matrix4)), nullptr, GL_DYNAMIC_DRAW);
+    }
+    GLuint block = glGetUniformBlockIndex(p.id(), "Joints");
+    if (block == GL_INVALID_INDEX) return;
+    glUniformBlockBinding(p.id(), block, 0);
+    glBindBuffer(GL_UNIFORM_BUFFER, jointsUbo_);
+    const std::size_t count = std::min(joints.size(), MaxJoints);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Matrix4)), joints.data());
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, jointsUbo_);
+}
+
 void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const ViewPass& pass,
                                   const std::string& currentTarget) {
     SurfaceProgram* current = nullptr;
     int culling = -1;
     GLuint bound = 0;
+    // The material pictures on units 2 (base) and 3 (light map), bound as draws need them.
+    GLuint boundPictures[2] = {0, 0};
     bool writingDepth = false;
     for (const DrawItem& item : items) {
         if (!item.mesh || item.mesh->indices.empty()) continue;
@@ -538,6 +589,17 @@ void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const View
             else glDisable(GL_CULL_FACE);
         }
         setDrawLights(*sp, item);
+        const std::string* pictureNames[2] = {&m.baseMap, &m.lightMap};
+        for (int unit = 0; unit < 2; ++unit) {
+            if (pictureNames[unit]->empty()) continue;
+            GLuint t = picture(*pictureNames[unit]);
+            if (t == boundPictures[unit]) continue;
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE2 + unit));
+            glBindTexture(GL_TEXTURE_2D, t);
+            glActiveTexture(GL_TEXTURE0);
+            boundPictures[unit] = t;
+        }
+        if (item.probeLit) glUniform3fv(p.uniform("uProbe"), 9, &item.probe[0].x);
         // WebGL refuses a draw while a sampled unit holds the texture being drawn into, even one the
         // shader would not read: the blank texture stays there unless the draw shows a picture.
         if (texture != bound) {
@@ -547,6 +609,7 @@ void GlesRenderBackend::drawItems(const std::vector<DrawItem>& items, const View
         if (mode) glUniform4f(p.uniform("uTint"), linear(item.tint.r), linear(item.tint.g), linear(item.tint.b), item.tint.a);
         setMatrix(p.uniform("uModel"), item.model);
         setNormalMatrix(p.uniform("uNormalMatrix"), item.model);
+        if (item.joints) setJoints(p, *item.joints);
         GpuMesh& g = upload(*item.mesh);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -582,6 +645,40 @@ void GlesRenderBackend::composite(const ViewPass& pass, const Target& scene, dou
     glEnable(GL_DEPTH_TEST);
 }
 
+GLuint GlesRenderBackend::picture(const std::string& name) {
+    auto it = pictures_.find(name);
+    if (it != pictures_.end()) return it->second;
+    GLuint texture = white_;
+    Picture decoded;
+    std::string why = "no picture of that name";
+    std::shared_ptr<const std::string> png = TextureSources::find(name);
+    if (png && decodePng(*png, decoded, &why)) {
+        MipChain mips = buildMips(std::move(decoded));
+        // Uploaded on a unit no draw samples, so the bindings drawItems keeps track of stay as they are.
+        glActiveTexture(GL_TEXTURE4);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Rows go up top row first, so a model's uv (v down from the picture's top) reads them as made.
+        for (std::size_t level = 0; level < mips.levels.size(); ++level) {
+            const Picture& l = mips.levels[level];
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, l.width, l.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, l.rgba.data());
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(mips.levels.size() - 1));
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    } else {
+        Log::errorf("render: picture \"", name, "\": ", why);
+    }
+    pictures_[name] = texture;
+    return texture;
+}
+
 GLuint GlesRenderBackend::fontTexture(const FontAtlas& atlas) {
     FontTexture& f = fonts_[&atlas];
     if (f.texture && f.version == atlas.version()) return f.texture;
@@ -605,6 +702,7 @@ void GlesRenderBackend::evictUnused() {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
+            if (it->second.skin) glDeleteBuffers(1, &it->second.skin);
             it = meshes_.erase(it);
         } else {
             ++it;

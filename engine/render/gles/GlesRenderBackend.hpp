@@ -36,6 +36,7 @@ public:
 private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
+        GLuint skin = 0; // joints and weights of a skinned mesh
         GLsizei count = 0;
         uint32_t version = 0;
         int lastUsed = 0;
@@ -87,18 +88,25 @@ private:
     void setMaterialUniforms(gl::Program& p, const Material& m);
     void setEffectUniforms(gl::Program& p, const PostSettings& ps, int width, int height);
     void setDrawLights(SurfaceProgram& sp, const DrawItem& item);
+    // A skinned draw's palette into the joints' uniform block.
+    void setJoints(gl::Program& p, const std::vector<Matrix4>& joints);
+    static constexpr int SkinnedKey = 1 << 22;
     void drawItems(const std::vector<DrawItem>& items, const ViewPass& pass, const std::string& currentTarget);
     void composite(const ViewPass& pass, const Target& scene, double time);
     void drawUi(const UiDrawList& ui, int width, int height);
     GpuMesh& upload(const Mesh& mesh);
     Target& target(const std::string& name, int width, int height);
     GLuint fontTexture(const FontAtlas& atlas);
+    // A surface picture (TextureSources name) on the GPU with its mips, decoded on first use; the blank
+    // texture when it has no source or does not decode (reported once).
+    GLuint picture(const std::string& name);
     void evictUnused();
     void release(Target& t);
 
     gl::Program ui_;
     std::unordered_map<int, std::unique_ptr<SurfaceProgram>> surfacePrograms_, depthPrograms_, postPrograms_;
     GLuint emptyVao_ = 0, white_ = 0, patterns_ = 0;
+    GLuint jointsUbo_ = 0;
     // The current pass's lights as the shader takes them, and the rectangle it draws into.
     std::vector<GpuLight> lights_;
     int view_[4] = {0, 0, 0, 0};
@@ -111,6 +119,7 @@ private:
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::string, Target> targets_;
     std::unordered_map<const FontAtlas*, FontTexture> fonts_;
+    std::unordered_map<std::string, GLuint> pictures_;
     int frame_ = 0;
     int drawCalls_ = 0;
     int width_ = 0, height_ = 0;

@@ -10,6 +10,14 @@ const char* const surfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec2 aUv2;
+#ifdef SKINNED
+layout(location = 4) in vec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+layout(std140) uniform Joints {
+    mat4 uJoints[64];
+};
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
@@ -21,6 +29,9 @@ uniform float uPatternTile;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef LIGHT_MAP
+out vec2 vUv2;
+#endif
 out float vFog;
 out float vDirectional;
 invariant gl_Position;
@@ -34,14 +45,24 @@ vec2 surfaceCoords(vec3 p, vec3 n) {
 }
 
 void main() {
+#ifdef SKINNED
+    mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+                aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
+    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+#else
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+#endif
+    vWorld = world.xyz;
 #ifdef PATTERN
     // Where the surface is in its pattern tile: linear over a flat face, so worked out here.
     vUv = surfaceCoords(world.xyz, vNormal) * uPatternScale / uPatternTile;
 #else
     vUv = aUv;
+#endif
+#ifdef LIGHT_MAP
+    vUv2 = aUv2;
 #endif
     vec3 e = uEye - world.xyz;
     vFog = exp(-uFogDensity * uFogDensity * dot(e, e));
@@ -132,7 +153,10 @@ vec3 screenEffects(vec3 c, vec2 uv) {
 // Each draw brings its own few lights (the nearest that reach it), so a pixel never loops over all of them.
 // Built for each combination the frame needs (GlesRenderBackend::surfaceProgram): TEXTURE_MODE 0 (the
 // material's colour and pattern), 1 (a texture on the mesh's uv) or 2 (a picture laid over the view, for
-// mirrors); PATTERN, UNLIT, SPECULAR, DIRECTIONAL, FOG and CLIP when on; LIGHTS the number of point and spot
+// mirrors); PATTERN, UNLIT, SPECULAR, DIRECTIONAL, FOG and CLIP when on; BASE_MAP (the colour times a
+// picture on the uv), ALPHA_TEST (pixels under the material's alpha cutoff dropped), and where the
+// draw's indirect light comes from: LIGHT_MAP (baked, on the second uv), PROBES (the probe grid's
+// spherical harmonics at the draw, evaluated at the normal) or neither (the environment's ambient); LIGHTS the number of point and spot
 // lights of the draw (at most MaxLightsPerDraw, lit per pixel; the HIGHLIGHT_LIGHTS strongest with their
 // highlights, the weaker ones diffuse only); EFFECTS with the screenEffects
 // defines when the view goes straight to the screen with effects on. A feature that is off is not in the
@@ -143,6 +167,22 @@ precision highp sampler2DArray;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+#ifdef LIGHT_MAP
+in vec2 vUv2;
+uniform sampler2D uLightMap;
+uniform float uLightMapScale;
+#endif
+#ifdef BASE_MAP
+uniform sampler2D uBaseMap;
+#endif
+#ifdef ALPHA_TEST
+uniform float uAlphaCutoff;
+#endif
+#ifdef PROBES
+// Irradiance over pi from L2 spherical harmonics, the basis constants and the cosine lobe's folded in:
+// 1, y, z, x, xy, yz, 3z^2 - 1, xz, x^2 - y^2.
+uniform vec3 uProbe[9];
+#endif
 in float vFog;
 in float vDirectional;
 uniform vec4 uColor;
@@ -204,11 +244,21 @@ vec3 diffuseLight(int i, bool spot, vec3 albedo, vec3 n) {
     return radiance * albedo * max(dot(n, l), 0.0);
 }
 
+#ifdef PROBES
+vec3 probeLight(vec3 n) {
+    vec3 c = uProbe[0] + uProbe[1] * n.y + uProbe[2] * n.z + uProbe[3] * n.x;
+    c += uProbe[4] * (n.x * n.y) + uProbe[5] * (n.y * n.z) + uProbe[6] * (3.0 * n.z * n.z - 1.0);
+    c += uProbe[7] * (n.x * n.z) + uProbe[8] * (n.x * n.x - n.y * n.y);
+    return max(c, vec3(0.0));
+}
+#endif
+
 void main() {
 #ifdef CLIP
     if (dot(uClipPlane.xyz, vWorld) + uClipPlane.w < 0.0) discard;
 #endif
     vec3 color;
+    float alpha = uColor.a;
 #if TEXTURE_MODE == 2
     vec3 t = texture(uTexture, (gl_FragCoord.xy - uViewport.xy) / uViewport.zw).rgb;
     color = t * t * uTint.rgb;
@@ -224,13 +274,29 @@ void main() {
     vec2 p = vec2(0.0, 1.0);
 #endif
     vec3 albedo = mix(uColor.rgb, uPatternColor, p.x);
+#ifdef BASE_MAP
+    // Pictures are stored on the display curve: their square is the engine's linear light.
+    vec4 picture = texture(uBaseMap, vUv);
+    albedo *= picture.rgb * picture.rgb;
+    alpha *= picture.a;
+#endif
+#ifdef ALPHA_TEST
+    if (alpha < uAlphaCutoff) discard;
+#endif
 #ifdef UNLIT
     color = albedo;
 #else
     vec3 v = normalize(uEye - vWorld);
     float shininess = mix(4.0, 96.0, uSmoothness);
     float specular = uSmoothness * 0.5 * p.y;
+#if defined(LIGHT_MAP)
+    vec3 baked = texture(uLightMap, vUv2).rgb;
+    color = baked * baked * uLightMapScale * albedo;
+#elif defined(PROBES)
+    color = probeLight(n) * albedo;
+#else
     color = uAmbient * albedo;
+#endif
 #ifdef DIRECTIONAL
     color += uDirectionalColor * albedo * vDirectional;
 #endif
@@ -259,7 +325,7 @@ void main() {
 #ifdef EFFECTS
     display = clamp(screenEffects(display, (gl_FragCoord.xy - uViewport.xy) / uViewport.zw), 0.0, 1.0);
 #endif
-    fragColor = vec4(display, uColor.a);
+    fragColor = vec4(display, alpha);
 }
 )";
 
