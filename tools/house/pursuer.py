@@ -60,6 +60,8 @@ SIGHTING_AT = [-1.6, 0, 9.3]
 SIGHTING_VOLUME = ([-2, 1.0, 5.0], [3.6, 2.0, 6.0])
 SIGHTING_LOOK = 28
 SIGHTING_SECONDS = 2.6
+# The modelled creature (tools/art/creatures), its front towards -Z like the stand-in's.
+VITRAK_MODEL = "art/creatures/Vitrak.glb"
 
 
 def camera_components(camera):
@@ -142,7 +144,9 @@ def sighting(kit, viewer):
     shown = Obj("Vitrak Sighting", pos=SIGHTING_AT, active=False, comps=[
         Comp("Animator", {"controller": "resources/Animations/VitrakSighting.json"})])
     # It stands facing down the hall towards the player, turns away to the dark end and is gone.
-    shown.child(creature(kit, "Vitrak Far", [0, 0, 0], active=True))
+    shown.child(Obj("Vitrak Far", comps=[
+        Comp("Model", {"path": VITRAK_MODEL}),
+        Comp("Animator", {"controller": "resources/Animations/VitrakCreep.json"})]))
     volume = kit.trigger("Sighting Volume", centre, size, [Comp("FirstSighting", {
         "figure": ref(shown), "viewer": ref(viewer), "lookAngle": SIGHTING_LOOK})])
     return [shown, volume]
@@ -208,6 +212,13 @@ def animations():
             {"path": "FailCaption/Caption", "property": "active", "keys": keys((0, False), (LUNGE + 0.5, True))}]}},
         "states": [{"name": "Catch", "clip": "Catch"}],
         "entry": "Catch",
+        "transitions": [],
+    }
+    out["VitrakCreep"] = {
+        "parameters": [],
+        "clips": {"Creep": {"model": VITRAK_MODEL, "animation": "creep", "loop": True}},
+        "states": [{"name": "Creep", "clip": "Creep"}],
+        "entry": "Creep",
         "transitions": [],
     }
     out["VitrakSighting"] = {
