@@ -67,6 +67,22 @@ void expectSource(ScenarioRunner& r, const Args& a) {
     if (!ok) r.fail("the audio sources of \"" + a[0] + "\" are not all " + wanted + ": " + states);
 }
 
+// "off": the object's source sounds nothing; else it plays with volume and pitch within the ranges.
+void expectSourceMix(ScenarioRunner& r, const Args& a) {
+    const auto* source = r.object(a[0]).getComponent<engine::AudioSource>();
+    if (!source) r.fail("\"" + a[0] + "\" has no audio source");
+    const std::string mix = "volume " + std::to_string(source->volume) + ", pitch " + std::to_string(source->pitch);
+    if (a[1] == "off") {
+        if (source->isPlaying()) r.fail("\"" + a[0] + "\" is playing (" + mix + ")");
+        return;
+    }
+    if (a.size() != 5) r.fail("expect source-mix OBJECT off|VOLUME_MIN VOLUME_MAX PITCH_MIN PITCH_MAX");
+    if (!source->isPlaying()) r.fail("\"" + a[0] + "\" is silent");
+    const bool ok = source->volume >= r.number(a[1]) && source->volume <= r.number(a[2]) &&
+                    source->pitch >= r.number(a[3]) && source->pitch <= r.number(a[4]);
+    if (!ok) r.fail("\"" + a[0] + "\" plays at " + mix + ", outside the ranges expected");
+}
+
 } // namespace
 
 void registerAudioScenarioCommands() {
@@ -76,4 +92,7 @@ void registerAudioScenarioCommands() {
     ScenarioRunner::addExpectation("source", {"OBJECT enabled|disabled|muted — every audio source on the object is in "
                                               "that state (disabled: switched off or inactive; muted: on, muted)",
                                               2, 2, expectSource});
+    ScenarioRunner::addExpectation("source-mix", {"OBJECT off|VOLUME_MIN VOLUME_MAX PITCH_MIN PITCH_MAX — the object's "
+                                                  "audio source is silent, or plays within those ranges",
+                                                  2, 5, expectSourceMix});
 }

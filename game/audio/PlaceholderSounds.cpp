@@ -167,6 +167,38 @@ Buffer grind() {
     return b;
 }
 
+// The Vitrak coming (mono loops, placed by the game): two heavy steps, a rasping breath, nails on plaster.
+Buffer approachSteps() {
+    Buffer b(2.4f, kRate);
+    for (float at : {0.05f, 1.25f})
+        b.add(Noise{.start = at, .duration = 0.2f, .gain = 0.9f, .envelope = hit(0.16f), .lowPass = 180.0f,
+                    .seed = 41 + static_cast<uint64_t>(at * 10.0f)});
+    b.normalize(0.7f);
+    return b;
+}
+
+Buffer approachBreath() {
+    Buffer b(3.0f, kRate);
+    b.add(Noise{.duration = 1.3f, .gain = 0.8f, .envelope = held(0.5f, 0.5f), .lowPass = 1400.0f, .highPass = 300.0f,
+                .seed = 43});
+    b.add(Noise{.start = 1.5f, .duration = 1.3f, .gain = 0.7f, .envelope = held(0.2f, 0.8f), .lowPass = 1100.0f,
+                .highPass = 250.0f, .seed = 44});
+    b.add(Tone{.waveform = Waveform::Saw, .frequency = 72.0f, .endFrequency = 64.0f, .start = 1.5f, .duration = 1.2f,
+               .gain = 0.18f, .envelope = held(0.2f, 0.8f)});
+    b.normalize(0.7f).fade(0.05f, 0.05f);
+    return b;
+}
+
+Buffer approachScrape() {
+    Buffer b(3.0f, kRate);
+    b.add(Noise{.start = 0.4f, .duration = 1.8f, .gain = 0.8f, .envelope = held(0.3f, 0.6f), .lowPass = 2600.0f,
+                .highPass = 1100.0f, .seed = 45});
+    b.add(Tone{.waveform = Waveform::Saw, .frequency = 62.0f, .endFrequency = 44.0f, .start = 0.4f, .duration = 1.8f,
+               .gain = 0.15f, .envelope = held(0.3f, 0.6f)});
+    b.normalize(0.6f);
+    return b;
+}
+
 Buffer ding(std::vector<float> pitches, float step) {
     Buffer b(step * static_cast<float>(pitches.size()) + 0.4f, kRate);
     for (std::size_t i = 0; i < pitches.size(); ++i)
@@ -263,6 +295,9 @@ const std::vector<Recipe>& otherRecipes() {
         {"generated/ambience/mirror_drone", [] { return drone(8.0f); }},
         {"generated/ambience/clock_tick", [] { return clockTick(); }},
         {"generated/ambience/house_creaks", [] { return creak(0.9f, 210.0f, 140.0f, 84); }},
+        {"generated/ambience/vitrak_steps", approachSteps},
+        {"generated/ambience/vitrak_breath", approachBreath},
+        {"generated/ambience/vitrak_scrape", approachScrape},
     };
     return recipes;
 }

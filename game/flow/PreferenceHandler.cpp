@@ -21,6 +21,8 @@ void PreferenceHandler::isIntroComplete(int value) { Prefs::setInt(IntroSceneKey
 
 bool PreferenceHandler::pursuerWarned() { return getFlag(PursuerWarnedKey, false); }
 void PreferenceHandler::pursuerWarned(bool value) { setFlag(PursuerWarnedKey, value); }
+bool PreferenceHandler::vitrakSighted() { return getFlag(VitrakSightedKey, false); }
+void PreferenceHandler::vitrakSighted(bool value) { setFlag(VitrakSightedKey, value); }
 
 std::string PreferenceHandler::tutorialKey() {
     return TutorialLevelKey + std::to_string(Utilities::currentSelectedLevel);

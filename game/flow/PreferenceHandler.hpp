@@ -25,6 +25,11 @@ public:
     static bool pursuerWarned();
     static void pursuerWarned(bool value);
 
+    // True once the playthrough's first distant sighting of the Vitrak has been shown; cleared with the
+    // puzzle step when a run starts over.
+    static bool vitrakSighted();
+    static void vitrakSighted(bool value);
+
     // Per level: the key is "TutorialLevel" followed by Utilities::currentSelectedLevel.
     static bool isTutorialCompleted();
     static void isTutorialCompleted(bool value);
@@ -77,6 +82,7 @@ public:
     static constexpr const char* CoinsKey = "Coins";
     static constexpr const char* IntroSceneKey = "introScene";
     static constexpr const char* PursuerWarnedKey = "PursuerWarned";
+    static constexpr const char* VitrakSightedKey = "VitrakSighted";
     static constexpr const char* TutorialLevelKey = "TutorialLevel";
     static constexpr const char* SoundKey = "Sound";
     static constexpr const char* MusicKey = "Music";

@@ -54,6 +54,7 @@ RunResetEffects StaticManager::ApplyRunReset(RunReset reset) {
         PreferenceHandler::isIntroComplete(0);
         PreferenceHandler::currentPuzzle(0);
         PreferenceHandler::pursuerWarned(false);
+        PreferenceHandler::vitrakSighted(false);
     }
     return effects;
 }

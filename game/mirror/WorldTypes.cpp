@@ -6,9 +6,11 @@
 #include "engine/platform/EngineModules.hpp"
 #include "game/flow/UiManager.hpp"
 #include "game/mirror/EnemySpawnEffects.hpp"
+#include "game/mirror/FirstSighting.hpp"
 #include "game/mirror/MirrorItemPlacer.hpp"
 #include "game/mirror/MirrorPaint.hpp"
 #include "game/mirror/PlayerInMirrorRoom.hpp"
+#include "game/mirror/PursuerApproach.hpp"
 #include "game/mirror/RoomsManager.hpp"
 #include "game/mirror/SceneSwitchEffect.hpp"
 #include "game/mirror/ScreenEffectDriver.hpp"
@@ -31,5 +33,7 @@ void registerWorldTypes() {
         engine::TypeRegistry::add<PlayerInMirrorRoom>("PlayerInMirrorRoom");
         engine::TypeRegistry::add<VitrakAi>("VitrakAi");
         engine::TypeRegistry::add<EnemySpawnEffects>("EnemySpawnEffects");
+        engine::TypeRegistry::add<PursuerApproach>("PursuerApproach");
+        engine::TypeRegistry::add<FirstSighting>("FirstSighting");
     });
 }

@@ -268,6 +268,7 @@ const std::map<std::string, std::string> kCollidersApartFromMeshes = {
     {"Puzzle Spot Shadow", "the volume where lingering draws the pursuer"},
     {"Puzzle Spot Disc", "the volume where lingering draws the pursuer"},
     {"Puzzle Spot Dial", "the volume where lingering draws the pursuer"},
+    {"Sighting Volume", "the stretch of hall from which the Vitrak is first seen far off"},
 };
 
 // Grows `out` by the meshes shown whenever the object is: its own and those of descendants active under

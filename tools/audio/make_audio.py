@@ -45,6 +45,15 @@ AMBIENCE = [
     ("mirror_drone", 16, ["synth", "16", "sine", "55", "sine", "58.3", "sine", "110.9", "sine", "164.2", "remix",
                           "-", "gain", "-6", "lowpass", "700", "tremolo", "0.0625", "50", "reverb", "80", "remix",
                           "-"]),
+    # The Vitrak coming, heard beyond a doorway (mono, so the game places them): slow heavy steps, a wet
+    # rasping breath, nails dragged along plaster. The game raises their volume and pitch as it nears.
+    ("vitrak_steps", 2.4, ["synth", "0.18", "brownnoise", "lowpass", "160", "gain", "-3", "fade", "q", "0.004",
+                           "0.18", "0.15", "pad", "0.05", "1.0", "repeat", "1", "reverb", "35", "remix", "-"]),
+    ("vitrak_breath", 3, ["synth", "3", "pinknoise", "band", "650", "450", "tremolo", "0.667", "95", "synth", "3",
+                          "sawtooth", "amod", "72", "gain", "-14", "lowpass", "2400", "remix", "-"]),
+    ("vitrak_scrape", 3, ["synth", "3", "brownnoise", "synth", "3", "square", "amod", "62-44", "highpass", "400",
+                          "band", "1900", "1300", "tremolo", "9", "70", "fade", "q", "0.5", "3", "0.9", "reverb",
+                          "30", "remix", "-"]),
 ]
 # The clock's tick-tock, one second apart: a short square click and the same a little lower.
 CLOCK_TICK = ["synth", "0.025", "square", "2400", "remix", "-", "highpass", "1200", "fade", "0", "0.025", "0.02",

@@ -798,6 +798,8 @@ class House:
         self.controller(intro, fail, cage)
         if self.mirror:
             self.roots += pursuer.scene_objects(self.roots, fail)
+            self.add(pursuer.approach(self.named["playerCamObj"]))
+            self.roots += pursuer.sighting(self.kit, self.named["playerCamObj"])
         soundscape.apply(self)
         lighting.apply(self)
         return self.roots

@@ -6,6 +6,10 @@ house.py calls in here at a few points: `camera_components` for the player rig's
 `fail_cinematic` for both worlds, handing it the house's building blocks. Nothing here imports house.py:
 the dependency runs one way. `animations` adds the controllers these objects play.
 
+While a countdown runs the player hears it coming (`approach`): steps, breath and a scrape along a wall
+beyond the doorway of the player's room, louder and quicker as the countdown runs down. Once per
+playthrough the hall shows it far off (`sighting`): at the hall's dark end it turns away and is gone.
+
 The catch shows FailEndCinematic: the view cuts to black and goes silent, a red glow flickers up, the
 Vitrak creeps out of the dark and lunges with a scream. The call that ends the run sits on `FailEnd`, an
 object of its own that the cinematic switches on: CallEnd copies the cinematic, and a copy switching on
@@ -35,6 +39,29 @@ STAGE = [0, -40, 0]
 CINEMATIC_SECONDS = 3.6
 LUNGE = 1.45  # seconds into the cinematic: the Vitrak reaches the face and screams
 FAIL_POPUP_WAIT = CINEMATIC_SECONDS  # CallEnd's wait: the failed popup comes as the cinematic ends
+
+
+# The doorways the approach is heard beyond: (room, position, yaw). Each marker's forward axis points out
+# of its room into the hall; its right axis runs along the hall.
+DOORWAYS = [("MainRoom", [-4, 1.3, 5], 90), ("BedRoom", [0, 1.3, 7.5], 270), ("TvRoom", [0, 1.3, 2.5], 270)]
+# The approach's sounds: (object, clip, fields). `from`: the share of the countdown gone when it joins;
+# far/near: metres beyond the doorway when it joins and at the last tick; sweep: metres along the hall it
+# starts from the doorway, reaching it at the last tick; volume and pitch grow from quiet/slow to loud/fast.
+APPROACH = [
+    ("Vitrak Steps", "vitrak_steps", {"from": 0.0, "farDistance": 1.6, "nearDistance": 0.6, "sweep": 2.5,
+                                      "quietVolume": 0.2, "loudVolume": 0.9, "slowPitch": 0.8, "fastPitch": 1.4}),
+    ("Vitrak Scrape", "vitrak_scrape", {"from": 0.45, "farDistance": 1.9, "nearDistance": 1.0, "sweep": -2.0,
+                                        "quietVolume": 0.15, "loudVolume": 0.7, "slowPitch": 0.9, "fastPitch": 1.15}),
+    ("Vitrak Breath", "vitrak_breath", {"from": 0.65, "farDistance": 1.2, "nearDistance": 0.3, "sweep": 0.0,
+                                        "quietVolume": 0.2, "loudVolume": 1.0, "slowPitch": 0.9, "fastPitch": 1.2}),
+]
+# The first sighting: the hall's dark north end, seen from the hall's middle within 28 degrees of the look.
+SIGHTING_AT = [-1.6, 0, 9.3]
+SIGHTING_VOLUME = ([-2, 1.0, 5.0], [3.6, 2.0, 6.0])
+SIGHTING_LOOK = 28
+SIGHTING_SECONDS = 2.6
+# The modelled creature (tools/art/creatures), its front towards -Z like the stand-in's.
+VITRAK_MODEL = "art/creatures/Vitrak.glb"
 
 
 def camera_components(camera):
@@ -72,20 +99,29 @@ def scene_objects(roots, fail):
     return [Obj("Pursuer", comps=[Comp("VitrakAi", {"catchVibration": CATCH_VIBRATION})]), fail_end]
 
 
-def fail_cinematic(kit):
-    """What a catch shows: its own camera on a black stage, a red glow and the Vitrak. `kit` is the house
-    module with its building blocks, as the puzzle builders get it."""
-    mat, point_light, ui_canvas, ui_text, visual = kit.mat, kit.point_light, kit.ui_canvas, kit.ui_text, kit.visual
-    fail = Obj("FailEndCinematic", pos=STAGE, active=False)
-    fail.child(Obj("FailCamera", pos=[0, 1.6, 0], comps=[
-        Comp("Camera", {"fieldOfView": 62, "nearClipPlane": 0.05, "farClipPlane": 20, "depth": 10,
-                        "backgroundColor": [0, 0, 0, 1]}),
-        Comp("AudioListener"),
-        Comp("FilmGrain", {"grainStrength": 0.22, "vignetteStrength": 0.9}),
-        # its own, switched off: the player's warning colour is not carried into the cinematic
-        Comp("ColorEffect", {}, enabled=False)]))
+def approach(listener):
+    """The approach's doorway markers and its looping positioned sources, heard from `listener`."""
+    group = Obj("Pursuer Approach")
+    doorways = []
+    for room, pos, yaw in DOORWAYS:
+        marker = group.child(Obj(f"Approach Doorway {room}", pos=pos, rot=[0, yaw, 0]))
+        doorways.append({"marker": ref(marker), "room": room})
+    sounds = []
+    for name, clip, fields in APPROACH:
+        source = group.child(Obj(name, pos=DOORWAYS[0][1], comps=[Comp("AudioSource", {
+            "clip": "generated/ambience/" + clip, "loop": True, "playOnAwake": False, "volume": 0,
+            "spatialBlend": 1, "minDistance": 1, "maxDistance": 14, "priority": 100})]))
+        sounds.append(dict(fields, source=ref(source, "AudioSource")))
+    group.add(Comp("PursuerApproach", {"doorways": doorways, "sounds": sounds, "listener": ref(listener)}))
+    return group
+
+
+def creature(kit, name, pos, active=False):
+    """The Vitrak's stand-in figure, facing -Z: a tall dark body, a small head with two red slits for eyes
+    and long arms reaching forward."""
+    mat, visual = kit.mat, kit.visual
     skin = mat("#120A0B", smooth=0.2)
-    vitrak = fail.child(Obj("Vitrak", pos=[0, 0, 6.0], active=False))
+    vitrak = Obj(name, pos=pos, active=active)
     vitrak.child(visual("Body", [0, 0.95, 0.1], [0.46, 0.85, 0.3], skin, mesh="Capsule"))
     vitrak.child(visual("Head", [0, 1.74, -0.02], [0.3, 0.46, 0.3], skin, mesh="Sphere"))
     for side in (-1, 1):
@@ -99,6 +135,36 @@ def fail_cinematic(kit):
             vitrak.child(visual(f"Finger {s_}{k}", [(0.36 + 0.03 * k) * side, 1.45 + 0.04 * k, -0.86], [0.018, 0.12, 0.018],
                                 skin, mesh="Capsule", rot=[-70, 0, (10 + 12 * k) * side]))
     vitrak.child(visual("Mouth", [0, 1.6, -0.14], [0.1, 0.16, 0.03], mat("#000000", unlit=True), mesh="Sphere"))
+    return vitrak
+
+
+def sighting(kit, viewer):
+    """The first distant sighting: a hall volume that, looked along, switches on the far figure once."""
+    centre, size = SIGHTING_VOLUME
+    shown = Obj("Vitrak Sighting", pos=SIGHTING_AT, active=False, comps=[
+        Comp("Animator", {"controller": "resources/Animations/VitrakSighting.json"})])
+    # It stands facing down the hall towards the player, turns away to the dark end and is gone.
+    shown.child(Obj("Vitrak Far", comps=[
+        Comp("Model", {"path": VITRAK_MODEL}),
+        Comp("Animator", {"controller": "resources/Animations/VitrakCreep.json"})]))
+    volume = kit.trigger("Sighting Volume", centre, size, [Comp("FirstSighting", {
+        "figure": ref(shown), "viewer": ref(viewer), "lookAngle": SIGHTING_LOOK})])
+    return [shown, volume]
+
+
+def fail_cinematic(kit):
+    """What a catch shows: its own camera on a black stage, a red glow and the Vitrak. `kit` is the house
+    module with its building blocks, as the puzzle builders get it."""
+    point_light, ui_canvas, ui_text = kit.point_light, kit.ui_canvas, kit.ui_text
+    fail = Obj("FailEndCinematic", pos=STAGE, active=False)
+    fail.child(Obj("FailCamera", pos=[0, 1.6, 0], comps=[
+        Comp("Camera", {"fieldOfView": 62, "nearClipPlane": 0.05, "farClipPlane": 20, "depth": 10,
+                        "backgroundColor": [0, 0, 0, 1]}),
+        Comp("AudioListener"),
+        Comp("FilmGrain", {"grainStrength": 0.22, "vignetteStrength": 0.9}),
+        # its own, switched off: the player's warning colour is not carried into the cinematic
+        Comp("ColorEffect", {}, enabled=False)]))
+    fail.child(creature(kit, "Vitrak", [0, 0, 6.0]))
     glow = point_light("Red Glow", [0, 2.4, 1.6], (1.0, 0.08, 0.04), 2.8, 9.0, flicker=True)
     glow.active = False
     fail.child(glow)
@@ -146,6 +212,26 @@ def animations():
             {"path": "FailCaption/Caption", "property": "active", "keys": keys((0, False), (LUNGE + 0.5, True))}]}},
         "states": [{"name": "Catch", "clip": "Catch"}],
         "entry": "Catch",
+        "transitions": [],
+    }
+    out["VitrakCreep"] = {
+        "parameters": [],
+        "clips": {"Creep": {"model": VITRAK_MODEL, "animation": "creep", "loop": True}},
+        "states": [{"name": "Creep", "clip": "Creep"}],
+        "entry": "Creep",
+        "transitions": [],
+    }
+    out["VitrakSighting"] = {
+        "parameters": [],
+        "clips": {"Seen": {"length": SIGHTING_SECONDS, "tracks": [
+            {"path": "Vitrak Far", "property": "rotation", "interpolation": "smooth",
+             "keys": keys((0, [0, 0, 0]), (0.6, [0, 0, 0]), (1.5, [0, 180, 0]))},
+            {"path": "Vitrak Far", "property": "position", "interpolation": "smooth",
+             "keys": keys((0, [0, 0, 0]), (1.2, [0, 0, 0]), (SIGHTING_SECONDS - 0.2, [0, -0.1, 0.6]))},
+            {"path": "Vitrak Far", "property": "active", "interpolation": "step",
+             "keys": keys((0, True), (SIGHTING_SECONDS, False))}]}},
+        "states": [{"name": "Seen", "clip": "Seen"}],
+        "entry": "Seen",
         "transitions": [],
     }
     return out
