@@ -156,6 +156,20 @@ def wall(name, axis, line, start, end, world, openings=()):
     return group
 
 
+# The furniture and props modelled in tools/art/props: one file each, built in the frame of the object it
+# stands for, so a piece's model goes on that object as it is.
+PROPS_DIR = "art/props"
+
+
+def furniture(name, model, pos, boxes, rot=None):
+    """A piece drawn by its model, held by simple boxes: `boxes` are (centre, size) in the world, as the
+    primitives it replaces stood, each a collider of the piece's object."""
+    comps = [Comp("Model", {"path": f"{PROPS_DIR}/{model}.glb", "node": model})]
+    for centre, size in boxes:
+        comps.append(Comp("BoxCollider", {"center": [c - o for c, o in zip(centre, pos)], "size": list(size)}))
+    return Obj(name, pos=pos, rot=rot, comps=comps)
+
+
 # --- prefabs (written unflipped; an instance in the mirror world is placed flipped)
 
 def door_side(name, centre, angle):
@@ -388,12 +402,11 @@ class House:
     def main_room(self):
         p = self.p
         g = Obj("MainRoom Furniture")
-        g.child(box("Sofa Seat", [-8.5, 0.25, 1.0], [2.2, 0.5, 0.9], p["fabric"]))
-        g.child(box("Sofa Back", [-8.5, 0.65, 0.6], [2.2, 0.8, 0.2], p["fabric"]))
-        g.child(box("Sofa Arm L", [-9.65, 0.4, 1.0], [0.2, 0.6, 0.9], p["fabric"]))
-        g.child(box("Sofa Arm R", [-7.35, 0.4, 1.0], [0.2, 0.6, 0.9], p["fabric"]))
+        g.child(furniture("Sofa", "Sofa", [-8.5, 0, 0.975], [
+            ([-8.5, 0.25, 1.0], [2.2, 0.5, 0.9]), ([-8.5, 0.65, 0.6], [2.2, 0.8, 0.2]),
+            ([-9.65, 0.4, 1.0], [0.2, 0.6, 0.9]), ([-7.35, 0.4, 1.0], [0.2, 0.6, 0.9])]))
         g.child(box("Low Table", [-8.5, 0.22, 2.4], [1.2, 0.44, 0.6], p["darkWood"]))
-        g.child(visual("Rug", [-8.5, 0.005, 2.6], [3.2, 0.01, 2.4], p["rug"], static=True))
+        g.child(furniture("Rug", "Rug", [-8.5, 0, 2.6], []))
         g.child(box("Standing Lamp Pole", [-6.0, 0.75, 1.0], [0.05, 0.75, 0.05], p["metal"], mesh="Cylinder"))
         g.child(visual("Standing Lamp Shade", [-6.0, 1.55, 1.0], [0.45, 0.15, 0.45], p["lampShade"],
                        mesh="Cylinder", static=True))
@@ -455,10 +468,8 @@ class House:
     def bedroom(self):
         p = self.p
         g = Obj("BedRoom Furniture")
-        g.child(box("Bed Frame", [5.5, 0.22, 10.4], [1.6, 0.44, 2.2], p["darkWood"]))
-        g.child(visual("Mattress", [5.5, 0.52, 10.4], [1.5, 0.16, 2.1], p["cloth"], static=True))
-        g.child(visual("Pillow", [5.5, 0.65, 11.25], [0.9, 0.12, 0.35], p["paper"], static=True))
-        g.child(box("Headboard", [5.5, 0.7, 11.55], [1.7, 1.0, 0.08], p["darkWood"]))
+        g.child(furniture("Bed", "Bed", [5.5, 0, 10.4], [
+            ([5.5, 0.22, 10.4], [1.6, 0.44, 2.2]), ([5.5, 0.7, 11.55], [1.7, 1.0, 0.08])]))
         g.child(Instance("World/Wardrobe", "Wardrobe", pos=[1.0, 0, 11.55], rot=[0, 180, 0]))
         g.child(self.bedside_drawer())
         if self.mirror:
@@ -528,8 +539,8 @@ class House:
         p = self.p
         g = Obj("TvRoom Furniture")
         g.child(self.tv_cabinet())
-        g.child(box("Armchair Seat", [4.0, 0.25, 2.6], [0.9, 0.5, 0.9], p["fabric"]))
-        g.child(box("Armchair Back", [4.0, 0.7, 3.0], [0.9, 0.9, 0.18], p["fabric"]))
+        g.child(furniture("Armchair", "Armchair", [4.0, 0, 2.62], [
+            ([4.0, 0.25, 2.6], [0.9, 0.5, 0.9]), ([4.0, 0.7, 3.0], [0.9, 0.9, 0.18])]))
         shelf = g.child(Obj("Shelf", pos=[7.8, 0, 0.5], rot=[0, 90, 0]))
         shelf.child(box("Shelf Sides", [0, 0.9, 0], [1.2, 1.8, 0.3], p["darkWood"]))
         for i, y in enumerate((0.5, 1.0, 1.45)):
