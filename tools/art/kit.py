@@ -7,6 +7,7 @@ it lays down vertices, and winds every face to its outward normal afterwards.
 """
 import math
 import struct
+import subprocess
 import zlib
 
 import bmesh
@@ -45,6 +46,13 @@ def _png_rows(img):
     cost = np.stack([np.abs(r.astype(np.int8).astype(np.int32)).reshape(h, -1).sum(1) for r in residuals])
     best = cost.argmin(0)
     return b"".join(bytes([int(f)]) + residuals[f][y].tobytes() for y, f in enumerate(best))
+
+
+def quantize_png(path, quality="70-95"):
+    """Reduces a PNG to a palette in place (pngquant, deterministic), unless that would lose more than
+    `quality` allows or gain nothing. A light map's smooth gradients keep their look at a third of the bytes."""
+    subprocess.run(["pngquant", "--force", "--skip-if-larger", "--quality", quality, "--speed", "1", "--strip",
+                    "--output", path, path], check=False)
 
 
 def write_png(path, rgb8):

@@ -88,6 +88,7 @@ def bake_world(world, tex, out, threads):
     rgb8, scale = bake.encode_lightmap(light)
     lm_name = f"house_{world}_lightmap.png"
     kit.write_png(os.path.join(out, lm_name), rgb8)
+    kit.quantize_png(os.path.join(out, lm_name))
 
     decoded = kit.srgb_decode(rgb8 / 255.0) * scale
     surfaces = bake.SurfaceLookup(objects, {t.name: t for t in tex.values()}, decoded)
