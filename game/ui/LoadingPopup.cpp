@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
+#include "engine/data/Translation.hpp"
 #include "engine/loader/SceneManager.hpp"
 #include "engine/scene/StreamedContent.hpp"
 #include "engine/scene/Time.hpp"
@@ -40,7 +41,10 @@ engine::Routine LoadingPopup::LoadingScene() {
     while (!engine::StreamedContent::ready()) {
         if (engine::StreamedContent::hasFailed() != toldFailure) {
             toldFailure = !toldFailure;
-            if (hintText) hintText->setText(toldFailure ? std::string(ArtUnavailable) : hint);
+            if (hintText && toldFailure)
+                hintText->setText(engine::playerText("The house could not be downloaded. Retrying."));
+            else if (hintText)
+                hintText->setText(hint);
         }
         co_await engine::endOfFrame();
     }

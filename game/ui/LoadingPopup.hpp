@@ -22,7 +22,6 @@ public:
     static constexpr float FullBarHold = 1.0f;
     static constexpr float DefaultFillerSpeed = 1.0f;
     static constexpr float FastFillerSpeed = 10.0f;
-    static constexpr const char* ArtUnavailable = "The house could not be downloaded. Check the connection: retrying.";
 
     // Its fill amount (0..1) draws the bar.
     engine::Ref<engine::Image> fillerImage;

@@ -145,7 +145,7 @@ TEST_F(LoadingPopupTest, ContentStillStreamingHoldsTheLoadAndAFailureIsShownUnti
     EXPECT_EQ(fill(*popup), 0.0f);
     engine::StreamedContent::failed("network");
     frames(2);
-    EXPECT_EQ(popup->hintText->text, LoadingPopup::ArtUnavailable);
+    EXPECT_EQ(popup->hintText->text, "The house could not be downloaded. Retrying.");
     EXPECT_TRUE(loadsRequested.empty());
     engine::StreamedContent::arrived();
     for (int frame = 0; frame < 600 && current() == S::LOADING; ++frame) {
