@@ -238,13 +238,13 @@ EM_JS(void, vitrakListenForArt, (), {
                 const space = line.lastIndexOf(' ');
                 const size = Number(line.slice(space + 1));
                 if (space <= 0 || !Number.isInteger(size) || end + 1 + size > bytes.length) throw new Error('a cut file');
-                files.push([line.slice(0, space), bytes.subarray(end + 1, end + 1 + size)]);
+                files.push({ name: line.slice(0, space), data: bytes.subarray(end + 1, end + 1 + size) });
                 at = end + 1 + size;
             }
-            for (const [name, data] of files) {
-                const path = '/content/' + name;
+            for (const file of files) {
+                const path = '/content/' + file.name;
                 FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-                FS.writeFile(path, data);
+                FS.writeFile(path, file.data);
             }
         } catch (e) {
             Module.ccall('vitrak_art_unavailable', null, ['string'], ['the art pack is damaged: ' + e.message]);
