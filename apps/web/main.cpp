@@ -294,7 +294,7 @@ void step() {
         app.pendingScene.clear();
     }
     app.world->step(dt);
-    if (app.frame == 0 && app.scene.rfind("demo/", 0) == 0)
+    if (app.pendingScene.empty() && app.scene.rfind("demo/", 0) == 0)
         if (engine::Camera* cam = engine::Camera::main(); cam && !cam->getComponent<demo::DemoViewer>())
             cam->gameObject().addComponent<demo::DemoViewer>();
     ++app.frame;
