@@ -2,7 +2,8 @@
 // touches, the mouse and keys, keeping preferences in IndexedDB (prefs-store.js, read before main runs)
 // and sound on Web Audio through OpenAL. The page (site/index.html) shows the loading bar until the first
 // frame is drawn. The spoken lines are not part of the start: the page fetches the voice language's pack
-// (voices/<code>.pack) after the first frame and hands it in here.
+// (voices/<code>.pack) after the first frame and hands it in here; the house's art (art.pack) likewise
+// comes after the first frame, into the content folder, and a scene load waits for it.
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "engine/render/gles/GlesRenderBackend.hpp"
 #include "engine/scene/Camera.hpp"
 #include "engine/scene/Content.hpp"
+#include "engine/scene/StreamedContent.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/storage/Prefs.hpp"
 #include "engine/ui/Button.hpp"
@@ -52,6 +54,7 @@ struct App {
     std::unique_ptr<engine::World> world;
     std::unique_ptr<web::WebInput> input;
     std::string scene;
+    std::string pendingScene; // the address's scene, until the art is in
     double lastFrame = 0;
     int frame = 0;
     bool backPressed = false;
@@ -218,6 +221,40 @@ EM_JS(void, vitrakListenForVoicePacks, (), {
     Module.voicePackUnavailable = (code) => Module.ccall('vitrak_voice_pack_unavailable', null, ['string'], [code]);
 });
 
+// What the page calls with the fetched art pack (its files go into the content folder, then the engine is
+// told) or when the art cannot be had after its retries.
+EM_JS(void, vitrakListenForArt, (), {
+    Module.artPackArrived = (bytes) => {
+        try {
+            const header = 'vitrak-art 1\n';
+            const text = (from, to) => new TextDecoder().decode(bytes.subarray(from, to));
+            if (text(0, header.length) !== header) throw new Error('not an art pack');
+            const files = [];
+            let at = header.length;
+            while (at < bytes.length) {
+                const end = bytes.indexOf(10, at);
+                if (end < 0) throw new Error('a cut header line');
+                const line = text(at, end);
+                const space = line.lastIndexOf(' ');
+                const size = Number(line.slice(space + 1));
+                if (space <= 0 || !Number.isInteger(size) || end + 1 + size > bytes.length) throw new Error('a cut file');
+                files.push({ name: line.slice(0, space), data: bytes.subarray(end + 1, end + 1 + size) });
+                at = end + 1 + size;
+            }
+            for (const file of files) {
+                const path = '/content/' + file.name;
+                FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+                FS.writeFile(path, file.data);
+            }
+        } catch (e) {
+            Module.ccall('vitrak_art_unavailable', null, ['string'], ['the art pack is damaged: ' + e.message]);
+            return;
+        }
+        Module.ccall('vitrak_art_arrived', null, [], []);
+    };
+    Module.artUnavailable = (why) => Module.ccall('vitrak_art_unavailable', null, ['string'], [why]);
+});
+
 // An exception that leaves the start or a frame would stop the page with nothing but a number in the
 // console: name it and show it on the page.
 void fail(const char* where, const std::exception& e) {
@@ -251,8 +288,13 @@ void step() {
         input.releaseKey(engine::Key::Escape);
         app.backPressed = false;
     }
+    // A scene asked for by the address waits for the art as the loading screen does.
+    if (!app.pendingScene.empty() && engine::StreamedContent::ready()) {
+        engine::SceneManager::loadScene(app.pendingScene);
+        app.pendingScene.clear();
+    }
     app.world->step(dt);
-    if (app.frame == 0 && app.scene.rfind("demo/", 0) == 0)
+    if (app.pendingScene.empty() && app.scene.rfind("demo/", 0) == 0)
         if (engine::Camera* cam = engine::Camera::main(); cam && !cam->getComponent<demo::DemoViewer>())
             cam->gameObject().addComponent<demo::DemoViewer>();
     ++app.frame;
@@ -303,6 +345,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_voice_pack(const char* code, char* b
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_voice_pack_unavailable(const char* code) {
     VoiceRecordings::packUnavailable(code);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_art_arrived() { engine::StreamedContent::arrived(); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vitrak_art_unavailable(const char* why) {
+    engine::Log::errorf("the house's art: ", why);
+    engine::StreamedContent::failed(why);
 }
 
 // The language the lines are spoken in from the next one on ("en", "es", "pt_BR").
@@ -459,6 +508,8 @@ int startGame() {
     // The lines' recordings come in per language from the page: the voice language's now (the page waits
     // for the first frame), each one chosen later as it is chosen.
     vitrakListenForVoicePacks();
+    engine::StreamedContent::expect();
+    vitrakListenForArt();
     VoiceRecordings::fetchPacksWith([](const std::string& code) { vitrakWantVoices(code.c_str()); });
     engine::Application::setOpenURLHandler([](const std::string& url) { vitrakOpenUrl(url.c_str()); });
     engine::Application::setVibrateHandler([](const std::vector<int>& pattern) {
@@ -473,7 +524,11 @@ int startGame() {
     app.backend = backend.get();
     app.world->system<engine::RenderSystem>().setBackend(std::move(backend));
     app.scene = sceneFromAddress();
-    engine::SceneManager::loadScene(app.scene);
+    // The game's own start (the splash, then the menu) needs no art; any other scene may.
+    if (app.scene == "Scenes/Boot")
+        engine::SceneManager::loadScene(app.scene);
+    else
+        app.pendingScene = app.scene;
     emscripten_set_main_loop(frame, 0, EM_FALSE);
     return 0;
 }

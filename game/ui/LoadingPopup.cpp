@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
+#include "engine/data/Translation.hpp"
 #include "engine/loader/SceneManager.hpp"
+#include "engine/scene/StreamedContent.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/scene/World.hpp"
 #include "game/flow/GameStateManager.hpp"
@@ -23,6 +25,7 @@ void LoadingPopup::setSceneLoader(SceneLoader loader) { sceneLoader() = std::mov
 void LoadingPopup::reflect(engine::TypeBuilder<LoadingPopup>& t) {
     t.base<PopupBase>();
     t.field("fillerImage", &LoadingPopup::fillerImage);
+    t.field("hintText", &LoadingPopup::hintText);
 }
 
 void LoadingPopup::start() {
@@ -33,6 +36,18 @@ void LoadingPopup::start() {
 
 engine::Routine LoadingPopup::LoadingScene() {
     co_await engine::wait(StartDelay);
+    const std::string hint = hintText ? hintText->text : std::string();
+    bool toldFailure = false;
+    while (!engine::StreamedContent::ready()) {
+        if (engine::StreamedContent::hasFailed() != toldFailure) {
+            toldFailure = !toldFailure;
+            if (hintText && toldFailure)
+                hintText->setText(engine::playerText("The house could not be downloaded. Retrying."));
+            else if (hintText)
+                hintText->setText(hint);
+        }
+        co_await engine::endOfFrame();
+    }
     std::shared_ptr<engine::AsyncOperation> operation = StartLoad(Utilities::nextSceneToLoadPath);
     while (fillAmount < 1.0f) {
         co_await engine::endOfFrame();

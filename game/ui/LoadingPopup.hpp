@@ -2,7 +2,9 @@
 // The popup of LOADING carries out the loading protocol: it loads Utilities::nextSceneToLoadPath behind
 // a bar, survives that load, enters the state that belongs to the target once the bar has stood full for
 // a second (without waiting for the load itself), and removes itself. At the default speed the bar fills
-// in about a second; a load that finishes earlier makes the rest go ten times faster.
+// in about a second; a load that finishes earlier makes the rest go ten times faster. Content the front end
+// still streams in (engine/scene/StreamedContent.hpp) is waited for before the load starts: the bar stays
+// empty until it is in, and the hint says so if it cannot be had.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "engine/scene/AsyncOperation.hpp"
 #include "engine/scene/Routine.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/ui/PopupBase.hpp"
 
 class LoadingPopup : public PopupBase {
@@ -22,6 +25,8 @@ public:
 
     // Its fill amount (0..1) draws the bar.
     engine::Ref<engine::Image> fillerImage;
+    // Where the popup says that the content it waits for cannot be had.
+    engine::Ref<engine::Text> hintText;
 
     void start() override;
     engine::Routine LoadingScene();

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/loader/SceneManager.hpp"
+#include "engine/scene/StreamedContent.hpp"
 #include "engine/scene/Time.hpp"
 #include "PopupTestWorld.hpp"
 
@@ -130,4 +131,28 @@ TEST_F(LoadingPopupTest, ThePopupOutlivesTheSceneItLoadsAndThenRemovesItself) {
     EXPECT_FALSE(popup);
     EXPECT_EQ(current(), S::MAINMENU);
     EXPECT_EQ(states->previousGameState, S::MAINMENU);
+}
+
+TEST_F(LoadingPopupTest, ContentStillStreamingHoldsTheLoadAndAFailureIsShownUntilItArrives) {
+    engine::StreamedContent::expect();
+    holdLoads();
+    engine::Ref<LoadingPopup> popup(open(Utilities::GAMEPLAY_SCENE_PATH));
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(popup->hintText);
+    const std::string hint = popup->hintText->text;
+    frames(180);
+    EXPECT_TRUE(loadsRequested.empty()) << "no scene is read before its content is in";
+    EXPECT_EQ(fill(*popup), 0.0f);
+    engine::StreamedContent::failed("network");
+    frames(2);
+    EXPECT_EQ(popup->hintText->text, "The house could not be downloaded. Retrying.");
+    EXPECT_TRUE(loadsRequested.empty());
+    engine::StreamedContent::arrived();
+    for (int frame = 0; frame < 600 && current() == S::LOADING; ++frame) {
+        if (heldLoad && !heldLoad->isDone()) heldLoad->complete();
+        frames(1);
+    }
+    EXPECT_EQ(current(), S::GAMEPLAY);
+    EXPECT_EQ(loadsRequested, std::vector<std::string>{Utilities::GAMEPLAY_SCENE_PATH});
+    if (popup) EXPECT_EQ(popup->hintText->text, hint);
 }

@@ -52,6 +52,40 @@ class PackContentTest(unittest.TestCase):
             with open(os.path.join(dest, "art", "props", "Chair.glb"), "rb") as f:
                 self.assertEqual(f.read(), TREE["art/props/Chair.glb"])
 
+    def test_with_an_art_pack_the_named_art_leaves_the_content_for_the_pack(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            src, dest = os.path.join(tmp, "content"), os.path.join(tmp, "out")
+            write_tree(src)
+            tables, art_pack = os.path.join(tmp, "lang"), os.path.join(tmp, "site", "art.pack")
+            subprocess.run([sys.executable, PACKER, src, dest, tables, art_pack], check=True)
+            shipped = sorted(os.path.relpath(os.path.join(r, n), dest).replace(os.sep, "/")
+                             for r, _d, files in os.walk(dest) for n in files)
+            self.assertEqual(shipped, ["Scenes/room.json", "audio/knock.ogg"])
+            self.assertEqual(read_pack(art_pack), {"art/props/Chair.glb": TREE["art/props/Chair.glb"],
+                                                   "art/room_lm.png": TREE["art/room_lm.png"]})
+
+
+def write_tree(src):
+    for rel, data in TREE.items():
+        os.makedirs(os.path.dirname(os.path.join(src, rel)), exist_ok=True)
+        with open(os.path.join(src, rel), "wb") as f:
+            f.write(data.encode() if isinstance(data, str) else data)
+
+
+def read_pack(path):
+    """The files of an art pack as the page reads it: the header line, then "<path> <bytes>" and the bytes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    header = b"vitrak-art 1\n"
+    assert data.startswith(header), data[:20]
+    files, at = {}, len(header)
+    while at < len(data):
+        end = data.index(b"\n", at)
+        name, size = data[at:end].decode().rsplit(" ", 1)
+        files[name] = data[end + 1:end + 1 + int(size)]
+        at = end + 1 + int(size)
+    return files
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -9,11 +9,13 @@ import http from 'node:http';
 import path from 'node:path';
 import { Patience, launchChromium as launch, site, startPlayServer as startServer, until, waitForOfflineWorker } from './browser.mjs';
 
-// The whole game with the house's art (content/art: its models, light maps and probes), offline copy
-// included. The art is in the one data package, so the main menu's first frame waits for all of it; once it
-// streams in behind the menu, what the menu needs is held to 650 KB here and the whole to 1.5 MB.
+// What the main menu's first frame waits for, and the whole game with the house's art (content/art: its
+// models, light maps and probes, streamed in behind the menu), offline copy included.
+const MenuBudget = 650 * 1000;
 const FirstVisitBudget = 1500 * 1000;
 const GameFiles = ['/vitrak.js', '/vitrak.wasm', '/vitrak.data'];
+// The house's art, fetched after the first frame.
+const ArtPack = '/art.pack';
 // The spoken lines of the language played, fetched after the first frame and kept for offline play too.
 const VoicePack = '/voices/en.pack';
 
@@ -107,7 +109,8 @@ describe('a first visit over the play script\'s server', () => {
   before(async () => { server = await startServer(); browser = await launch(); });
   after(async () => { if (browser) await browser.close(); if (server) server.child.kill(); });
 
-  test(`transfers at most ${FirstVisitBudget / 1000} KB for the whole game up to its first frame, offline copy included, and its voices after`, async () => {
+  test(`transfers at most ${MenuBudget / 1000} KB up to the menu's first frame and ${FirstVisitBudget / 1000} KB ` +
+       'for the whole game, its art, voices and offline copy included', async () => {
     const context = await browser.newContext({ viewport: { width: 915, height: 412 }, hasTouch: true, isMobile: true });
     await waitForOfflineWorker(context);
     const page = await context.newPage();
@@ -115,23 +118,29 @@ describe('a first visit over the play script\'s server', () => {
     await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.frames > 5, null, { timeout: Patience });
     // The service worker's copy for offline play is part of the visit: it is done once the cache holds the
     // game's files and the server has logged sending each of them.
-    const kept = GameFiles.concat([VoicePack]);
-    await until('the game\'s files and its voices in the offline copy', () => page.evaluate(async (files) => {
+    const kept = GameFiles.concat([ArtPack, VoicePack]);
+    await until('the game\'s files, its art and its voices in the offline copy', () => page.evaluate(async (files) => {
       const name = (await caches.keys()).find((k) => k.startsWith('vitrak-'));
       const cached = name ? (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname) : [];
       return files.every((f) => cached.includes(f));
     }, kept));
     await until('the server\'s log of the game\'s files', () => kept.every((f) => server.sent.some((s) => s.path === f)));
+    const stats = await page.evaluate(() => window.vitrakStats);
+    assert.ok(stats.firstFrameMs >= 0 && stats.artRequestedMs >= stats.firstFrameMs,
+      `the art is asked for after the first frame (${stats.artRequestedMs} ms, first frame at ${stats.firstFrameMs} ms)`);
+    const after = (s) => s.path.startsWith('/voices/') || s.path === ArtPack;
     const voices = server.sent.filter((s) => s.path.startsWith('/voices/'));
-    const start = server.sent.filter((s) => !s.path.startsWith('/voices/'));
-    const total = start.reduce((sum, s) => sum + s.bytes, 0);
-    const voiceBytes = voices.reduce((sum, s) => sum + s.bytes, 0);
+    const menu = server.sent.filter((s) => !after(s)).reduce((sum, s) => sum + s.bytes, 0);
+    const total = server.sent.reduce((sum, s) => sum + s.bytes, 0);
     const byFile = server.sent.map((s) => `${s.path} ${s.status} ${s.encoding} ${s.bytes}`).join('\n  ');
-    console.log(`first visit: ${total} bytes in ${start.length} answers, then ${voiceBytes} bytes of voices after ` +
-                `the first frame (${total + voiceBytes} in all)\n  ${byFile}`);
+    console.log(`first visit: ${menu} bytes up to the menu's first frame, ${total} bytes in all (art and voices ` +
+                `after the first frame)\n  ${byFile}`);
     assert.ok(server.sent.some((s) => s.path === '/vitrak.wasm' && s.encoding === 'br'), 'the wasm came brotli-compressed');
+    assert.ok(server.sent.some((s) => s.path === ArtPack && s.encoding === 'br'), 'the art came brotli-compressed');
     assert.deepEqual(voices.map((s) => s.path), [VoicePack], 'only the voices of the language played, once');
-    assert.ok(total <= FirstVisitBudget, `${total} bytes is within ${FirstVisitBudget}`);
+    assert.equal(server.sent.filter((s) => s.path === ArtPack).length, 1, 'the art is fetched once');
+    assert.ok(menu <= MenuBudget, `${menu} bytes up to the menu is within ${MenuBudget}`);
+    assert.ok(total <= FirstVisitBudget, `${total} bytes in all is within ${FirstVisitBudget}`);
     await context.close();
   });
 });

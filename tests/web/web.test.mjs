@@ -256,6 +256,11 @@ describe('the game in Chromium by touch', () => {
     await tapButton('Play');
     await waitForState('GAMEPLAY');
     await page.waitForTimeout(1500);
+    // The house's art came after the menu's first frame, and before the run's scene was read.
+    const stats = await page.evaluate(() => window.vitrakStats);
+    assert.ok(stats.artRequestedMs >= stats.firstFrameMs && stats.artArrivedMs > stats.artRequestedMs,
+      `the art was fetched behind the menu (asked for at ${stats.artRequestedMs} ms, first frame at ${stats.firstFrameMs} ms)`);
+    assert.ok(stats.drawCalls > 0, 'the house is drawn');
     await page.screenshot({ path: path.join(shots, 'gameplay.png') });
     // The intro is playing: it shows no pause button, and the phone's back button pauses.
     await page.goBack();
@@ -307,8 +312,9 @@ describe('offline files on a first visit', () => {
     if (server) server.close();
   });
 
-  // The game's files, and the voices of the language played (fetched after the first frame).
-  const GameFiles = ['/vitrak.data', '/vitrak.js', '/vitrak.wasm', '/voices/en.pack'];
+  // The game's files, and the house's art and the voices of the language played (both fetched after the
+  // first frame).
+  const GameFiles = ['/art.pack', '/vitrak.data', '/vitrak.js', '/vitrak.wasm', '/voices/en.pack'];
   const timesServed = (name) => served.filter((s) => s.name === name).length;
 
   test('each file is fetched once and kept', async () => {
@@ -334,6 +340,20 @@ describe('offline files on a first visit', () => {
     await page.waitForFunction(() => window.vitrakStats && window.vitrakStats.firstFrameMs > 0, null, { timeout: Patience });
     for (const name of GameFiles) assert.equal(timesServed(name), 1, `${name} was not fetched again`);
     assert.deepEqual(problems, []);
+  });
+
+  test('offline, the house loads from the kept art', async () => {
+    await page.context().setOffline(true);
+    try {
+      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?scene=Scenes/BaseScene/vitrakenvironment`);
+      await page.waitForFunction(() => (window.vitrakTrace || []).some((l) => l.kind === 'scene' &&
+                                       l.path === 'Scenes/BaseScene/vitrakenvironment'), null, { timeout: Patience });
+      await page.waitForFunction(() => window.vitrakStats.drawCalls > 0, null, { timeout: Patience });
+    } finally {
+      await page.context().setOffline(false);
+    }
+    for (const name of GameFiles) assert.equal(timesServed(name), 1, `${name} came from the offline copy`);
+    assert.deepEqual(problems.filter((p) => /art/.test(p)), []);
   });
 
   test('a new build is fetched once, ahead of the next visit', async () => {

@@ -4,7 +4,7 @@ makes it readable (the same values, keys in the same order), the string tables w
 comments (the "#," flags stay: a fuzzy entry must still read as one), the translators' template left out
 (the game never reads it), everything else copied as it is.
 
-    pack_content.py SOURCE_DIR DEST_DIR [TABLES_DIR]
+    pack_content.py SOURCE_DIR DEST_DIR [TABLES_DIR [ART_PACK]]
 
 With TABLES_DIR the string tables go there instead (the page fetches the one it reads, so a first visit
 downloads one language, not all), and the language list keeps only the languages with a table.
@@ -13,6 +13,11 @@ art/ that nothing shipped names (by their content-relative path, in a JSON file 
 JSON): art that is made before a scene places it costs the first visit nothing. The repository's files stay
 the readable ones; the desktop build and the tests read those directly. Compact JSON is a fifth less of the
 first visit's content after brotli.
+
+With ART_PACK the shipped art goes into that one file instead of DEST_DIR: the page fetches it after the
+menu is up and writes its files into the content folder. It is the line "vitrak-art 1", then for each file
+(by content-relative path, "art/house.glb") the line "<path> <bytes>" and the file's bytes. A pack whose
+bytes are unchanged is left as it is.
 """
 import json
 import os
@@ -74,6 +79,23 @@ def named_art(source):
     return shipped
 
 
+def _load_json(src, rel):
+    with open(src, encoding="utf-8") as f:
+        try:
+            return json.load(f)
+        except json.JSONDecodeError as e:
+            sys.exit(f"pack_content: {rel}: {e}")
+
+
+def _compact(src, rel):
+    return json.dumps(_load_json(src, rel), ensure_ascii=False, separators=(",", ":")).encode("utf-8")
+
+
+def _read(src):
+    with open(src, "rb") as f:
+        return f.read()
+
+
 LEFT_OUT = {os.path.join("lang", "vitrak.pot")}
 
 
@@ -92,8 +114,27 @@ def remove_others(folder, wanted):
             os.rmdir(root)
 
 
-def pack(source, dest, tables=None):
+ART_HEADER = b"vitrak-art 1\n"
+
+
+def write_art_pack(path, files):
+    out = bytearray(ART_HEADER)
+    for rel in sorted(files):
+        out += f"{rel} {len(files[rel])}\n".encode("utf-8") + files[rel]
+    try:
+        with open(path, "rb") as f:
+            if f.read() == out:
+                return
+    except OSError:
+        pass
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def pack(source, dest, tables=None, art_pack=None):
     wanted, wanted_tables = set(), set()
+    streamed = {}
     art = named_art(source)
     table_codes = {os.path.splitext(n)[0] for n in os.listdir(os.path.join(source, "lang")) if n.endswith(".po")} \
         if os.path.isdir(os.path.join(source, "lang")) else set()
@@ -105,6 +146,9 @@ def pack(source, dest, tables=None):
                 continue
             if rel.replace(os.sep, "/").startswith(ART) and rel.replace(os.sep, "/") not in art:
                 continue
+            if art_pack and rel.replace(os.sep, "/").startswith(ART):
+                streamed[rel.replace(os.sep, "/")] = _compact(src, rel) if name.endswith(".json") else _read(src)
+                continue
             if tables and name.endswith(".po"):
                 out = os.path.join(tables, name)
                 wanted_tables.add(name)
@@ -113,11 +157,7 @@ def pack(source, dest, tables=None):
                 wanted.add(rel)
             os.makedirs(os.path.dirname(out), exist_ok=True)
             if name.endswith(".json"):
-                with open(src, encoding="utf-8") as f:
-                    try:
-                        data = json.load(f)
-                    except json.JSONDecodeError as e:
-                        sys.exit(f"pack_content: {rel}: {e}")
+                data = _load_json(src, rel)
                 if tables and rel == os.path.join("lang", "languages.json"):
                     data["languages"] = [l for l in data["languages"] if l["code"] == "en" or l["code"] in table_codes]
                 text = json.dumps(data, ensure_ascii=False, separators=(",", ":"))
@@ -131,11 +171,13 @@ def pack(source, dest, tables=None):
             else:
                 shutil.copyfile(src, out)
     remove_others(dest, wanted)
+    if art_pack:
+        write_art_pack(art_pack, streamed)
     if tables:
         remove_others(tables, wanted_tables)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (3, 4):
-        sys.exit("usage: pack_content.py SOURCE_DIR DEST_DIR [TABLES_DIR]")
-    pack(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else None)
+    if len(sys.argv) not in (3, 4, 5):
+        sys.exit("usage: pack_content.py SOURCE_DIR DEST_DIR [TABLES_DIR [ART_PACK]]")
+    pack(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) >= 4 else None, sys.argv[4] if len(sys.argv) == 5 else None)

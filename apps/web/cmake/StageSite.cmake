@@ -1,5 +1,5 @@
 # Copies the page, manifest, icon and service worker next to the build, stamping the service worker's
-# cache name with a hash of the built files, the voice packs among them.
+# cache name with a hash of the built files, the art and the voice packs among them.
 file(SHA256 ${SITE_DIR}/vitrak.wasm wasm_hash)
 file(SHA256 ${SITE_DIR}/vitrak.data data_hash)
 file(SHA256 ${SITE_DIR}/vitrak.js js_hash)
@@ -11,7 +11,8 @@ foreach(pack ${packs})
   get_filename_component(pack_name ${pack} NAME)
   string(APPEND pack_hashes "${pack_name}${pack_hash}")
 endforeach()
-string(SHA256 build_id "${wasm_hash}${data_hash}${js_hash}${pack_hashes}")
+file(SHA256 ${SITE_DIR}/art.pack art_hash)
+string(SHA256 build_id "${wasm_hash}${data_hash}${js_hash}${art_hash}${pack_hashes}")
 string(SUBSTRING ${build_id} 0 12 VITRAK_BUILD_ID)
 foreach(name index.html manifest.webmanifest icon.svg)
   configure_file(${SOURCE_DIR}/${name} ${SITE_DIR}/${name} COPYONLY)

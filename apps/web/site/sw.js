@@ -5,11 +5,11 @@
 // control before it loads the game, so the game's files pass through the fetch handler below and are kept
 // as they arrive; installing fetches only the page's own small files, which the browser fetched before
 // any worker existed. When a new build replaces an old one, the page is running from the old cache, so
-// installing fetches the whole new build ahead of the next visit, with the new build's copy of each voice
+// installing fetches the whole new build (its art too) ahead of the next visit, with the new build's copy of each voice
 // pack the old cache held (the voices of the language played), so they stay playable offline.
 const CACHE = 'vitrak-@VITRAK_BUILD_ID@';
 const SHELL = ['index.html', 'manifest.webmanifest', 'icon.svg'];
-const GAME = ['vitrak.js', 'vitrak.wasm', 'vitrak.data'];
+const GAME = ['vitrak.js', 'vitrak.wasm', 'vitrak.data', 'art.pack'];
 
 // Fetches each file once; the site's root is the same response as index.html.
 async function precache(cache, names) {
