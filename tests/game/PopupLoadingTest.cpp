@@ -154,5 +154,7 @@ TEST_F(LoadingPopupTest, ContentStillStreamingHoldsTheLoadAndAFailureIsShownUnti
     }
     EXPECT_EQ(current(), S::GAMEPLAY);
     EXPECT_EQ(loadsRequested, std::vector<std::string>{Utilities::GAMEPLAY_SCENE_PATH});
-    if (popup) EXPECT_EQ(popup->hintText->text, hint);
+    if (popup) {
+        EXPECT_EQ(popup->hintText->text, hint);
+    }
 }
