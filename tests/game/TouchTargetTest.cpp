@@ -109,7 +109,9 @@ TEST_F(HandLayoutTest, EveryGameplayControlStaysThumbWideAndInsideTheSafeAreaFor
             EXPECT_EQ(centreX("Joystick") > w / 2, leftHanded);
             for (const char* button : {"ItemPick", "OpenDoors", "ItemPlace", "SceneSwitch", "ItemDrop", "mirrorInteract"})
                 EXPECT_EQ(centreX(button) < w / 2, leftHanded) << button;
-            EXPECT_EQ(shown[0]->getComponent<HandLayout>()->isLeftHanded(), leftHanded);
+            const HandLayout* layout = shown[0]->getComponent<HandLayout>();
+            ASSERT_NE(layout, nullptr);
+            EXPECT_EQ(layout->isLeftHanded(), leftHanded);
             for (engine::GameObject* canvas : shown) world.destroy(canvas);
             frames(1);
         }
