@@ -147,13 +147,17 @@ void expectVibrations(ScenarioRunner& r, const Args& wanted) {
     std::vector<std::string> since;
     for (std::size_t i = kept.size() - std::min(asked - vibrationCursor, kept.size()); i < kept.size(); ++i) {
         std::string pattern;
-        for (int ms : kept[i]) pattern += (pattern.empty() ? "" : ",") + std::to_string(ms);
+        for (int ms : kept[i]) {
+            if (!pattern.empty()) pattern += ',';
+            pattern += std::to_string(ms);
+        }
         since.push_back(pattern);
     }
     vibrationCursor = asked;
     const std::vector<std::string> expected =
         wanted.size() == 1 && wanted[0] == "none" ? std::vector<std::string>{} : wanted;
-    if (since != expected) r.fail("the vibrations since the last check: " + (since.empty() ? "none" : join(since)));
+    const std::string sent = since.empty() ? std::string("none") : join(since);
+    if (since != expected) r.fail("the vibrations since the last check: " + sent);
 }
 
 // The state-change notifications since the last check are exactly these ("none": there were none).

@@ -45,9 +45,11 @@ void registerPicture(const std::string& name, int w, int h, Color left, Color ri
         }
     std::string error, file = outputPath("picture-" + std::to_string(std::hash<std::string>{}(name)) + ".png");
     ASSERT_TRUE(writePng(p, file, &error)) << error;
-    std::ifstream in(file, std::ios::binary);
-    TextureSources::put(name, std::make_shared<const std::string>(std::istreambuf_iterator<char>(in),
-                                                                  std::istreambuf_iterator<char>()));
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    TextureSources::put(name, std::make_shared<const std::string>(std::move(bytes)));
 }
 
 // A 1 x 1 quad facing -Z whose second uv runs left to right and top to bottom, like its first.
