@@ -34,8 +34,12 @@ namespace {
 const std::string contentRoot = std::string(VITRAK_TEST_DATA_DIR) + "/content";
 
 std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 std::string fixtureBytes() { return readBytes(contentRoot + "/art/fixture.glb"); }

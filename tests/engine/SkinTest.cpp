@@ -39,8 +39,12 @@ const std::string contentRoot = std::string(VITRAK_TEST_DATA_DIR) + "/content";
 const std::string barFile = "art/bend.glb";
 
 std::string barBytes() {
-    std::ifstream in(contentRoot + "/" + barFile, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(contentRoot + "/" + barFile, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 uint32_t u32(const std::string& s, std::size_t at) {

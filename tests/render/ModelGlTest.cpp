@@ -46,6 +46,7 @@ void registerPicture(const std::string& name, int w, int h, Color left, Color ri
     std::string error, file = outputPath("picture-" + std::to_string(std::hash<std::string>{}(name)) + ".png");
     ASSERT_TRUE(writePng(p, file, &error)) << error;
     std::ifstream in(file, std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(in) << file;
     std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
     in.seekg(0);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
