@@ -57,7 +57,9 @@ struct Creature {
         GameObject* body = world.createGameObject("Body", parent);
         skin = body->addComponent<SkinnedMesh>();
         for (int j = 0; j < joints; ++j) {
-            GameObject* joint = world.createGameObject("j" + std::to_string(j), parent);
+            std::string name = "j";
+            name += std::to_string(j);
+            GameObject* joint = world.createGameObject(name, parent);
             skin->joints.emplace_back(joint);
             skin->inverseBind.push_back(Matrix4::translation({0, -0.1f * static_cast<float>(j), 0}));
             parent = &joint->transform();

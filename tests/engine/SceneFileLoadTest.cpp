@@ -71,6 +71,7 @@ TEST_F(SceneFileLoad, ReferencesReachObjectsAndComponentsAndConvertBetweenThem) 
     Door* a = roots[0]->getComponent<Door>();
     Door* b = roots[1]->getComponent<Door>();
     AllFields* all = roots[0]->getComponent<AllFields>();
+    ASSERT_TRUE(a && b && all);
     EXPECT_EQ(a->twin.get(), b);
     EXPECT_EQ(b->twin.get(), a);
     EXPECT_EQ(all->object.get(), roots[0]) << "a game-object field given a component's id takes its object";

@@ -344,8 +344,9 @@ TEST_F(HouseSceneTest, TheShellIsLightMappedAndItsBakedLampsAreOff) {
         for (const engine::MeshRenderer* r : shell)
             EXPECT_FALSE(r->material.lightMap.empty()) << pathOf(r->gameObject()) << " is not light-mapped";
         const engine::GameObject& env = object("Environment");
-        ASSERT_NE(env.getComponent<engine::RenderEnvironment>(), nullptr);
-        EXPECT_FALSE(env.getComponent<engine::RenderEnvironment>()->lightProbes.empty());
+        const engine::RenderEnvironment* lighting = env.getComponent<engine::RenderEnvironment>();
+        ASSERT_NE(lighting, nullptr);
+        EXPECT_FALSE(lighting->lightProbes.empty());
         int baked = 0;
         for (const engine::Light* l : env.getComponentsInChildren<engine::Light>()) {
             if (l->type != engine::LightType::Point) continue;
