@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -25,58 +22,18 @@
 #include "engine/scene/Transform.hpp"
 #include "engine/scene/World.hpp"
 #include "tests/Need.hpp"
+#include "tests/engine/GlbParts.hpp"
 
 using namespace engine;
 using nlohmann::json;
+using glbtest::GlbParts;
+using glbtest::readBytes;
 
 namespace {
 
 const std::string contentRoot = std::string(VITRAK_TEST_DATA_DIR) + "/content";
 
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
 std::string fixtureBytes() { return readBytes(contentRoot + "/art/fixture.glb"); }
-
-uint32_t u32(const std::string& s, std::size_t at) {
-    uint32_t v;
-    std::memcpy(&v, s.data() + at, 4);
-    return v;
-}
-void putU32(std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); }
-
-// The fixture's JSON and binary chunks, and a .glb made of them again.
-struct GlbParts {
-    json doc;
-    std::string bin;
-
-    static GlbParts of(const std::string& glb) {
-        std::size_t jsonSize = u32(glb, 12);
-        std::size_t binAt = 20 + jsonSize;
-        return {json::parse(glb.substr(20, jsonSize)), glb.substr(binAt + 8, u32(glb, binAt))};
-    }
-    std::string glb() const {
-        std::string text = doc.dump();
-        text.append((4 - text.size() % 4) % 4, ' ');
-        std::string out;
-        putU32(out, 0x46546C67);
-        putU32(out, 2);
-        putU32(out, static_cast<uint32_t>(12 + 8 + text.size() + 8 + bin.size()));
-        putU32(out, static_cast<uint32_t>(text.size()));
-        putU32(out, 0x4E4F534A);
-        out += text;
-        putU32(out, static_cast<uint32_t>(bin.size()));
-        putU32(out, 0x004E4942);
-        out += bin;
-        return out;
-    }
-};
 
 void expectNear(Vector3 a, Vector3 b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-4f) << what;

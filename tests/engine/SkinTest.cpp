@@ -5,9 +5,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -29,56 +27,18 @@
 #include "engine/scene/Transform.hpp"
 #include "engine/scene/World.hpp"
 #include "tests/Need.hpp"
+#include "tests/engine/GlbParts.hpp"
 
 using namespace engine;
 using nlohmann::json;
+using glbtest::GlbParts;
 
 namespace {
 
 const std::string contentRoot = std::string(VITRAK_TEST_DATA_DIR) + "/content";
 const std::string barFile = "art/bend.glb";
 
-std::string barBytes() {
-    std::ifstream in(contentRoot + "/" + barFile, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
-uint32_t u32(const std::string& s, std::size_t at) {
-    uint32_t v;
-    std::memcpy(&v, s.data() + at, 4);
-    return v;
-}
-void putU32(std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); }
-
-// The file's JSON and binary chunks, put together again after a test has broken the JSON.
-struct Glb {
-    json doc;
-    std::string bin;
-    static Glb of(const std::string& glb) {
-        std::size_t jsonSize = u32(glb, 12);
-        std::size_t binAt = 20 + jsonSize;
-        return {json::parse(glb.substr(20, jsonSize)), glb.substr(binAt + 8, u32(glb, binAt))};
-    }
-    std::string bytes() const {
-        std::string text = doc.dump();
-        text.append((4 - text.size() % 4) % 4, ' ');
-        std::string out;
-        putU32(out, 0x46546C67);
-        putU32(out, 2);
-        putU32(out, static_cast<uint32_t>(12 + 8 + text.size() + 8 + bin.size()));
-        putU32(out, static_cast<uint32_t>(text.size()));
-        putU32(out, 0x4E4F534A);
-        out += text;
-        putU32(out, static_cast<uint32_t>(bin.size()));
-        putU32(out, 0x004E4942);
-        out += bin;
-        return out;
-    }
-};
+std::string barBytes() { return glbtest::readBytes(contentRoot + "/" + barFile); }
 
 void expectNear(Vector3 a, Vector3 b, const std::string& what, float tolerance = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, tolerance) << what << ": " << a;
@@ -135,7 +95,7 @@ TEST(SkinReader, TakesSixteenBitJointsAndFloatWeightsAlike) {
     const GltfModel before = readGlb(good, barFile);
     const Mesh& expected = *before.meshes[0].primitives[0].mesh;
     // The same joints as u16 and the same weights as floats (not adding up to 1: halves of 0.8), appended.
-    Glb parts = Glb::of(good);
+    GlbParts parts = GlbParts::of(good);
     auto append = [&](const std::string& bytes, int componentType) {
         while (parts.bin.size() % 4) parts.bin.push_back('\0');
         parts.doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", parts.bin.size()}, {"byteLength", bytes.size()}});
@@ -158,7 +118,7 @@ TEST(SkinReader, TakesSixteenBitJointsAndFloatWeightsAlike) {
     attributes["JOINTS_0"] = append(joints, 5123);
     attributes["WEIGHTS_0"] = append(weights, 5126);
     parts.doc["buffers"][0]["byteLength"] = parts.bin.size();
-    const GltfModel after = readGlb(parts.bytes(), barFile);
+    const GltfModel after = readGlb(parts.glb(), barFile);
     const Mesh& read = *after.meshes[0].primitives[0].mesh;
     ASSERT_EQ(read.skinWeights.size(), expected.skinWeights.size());
     for (std::size_t v = 0; v < read.skinWeights.size(); ++v)
@@ -400,10 +360,10 @@ TEST(SkinReader, RefusesBrokenSkinsAndAnimationsNamingThePart) {
         {"a sampler that is not there", [](json& d) { d["animations"][0]["channels"][0]["sampler"] = 3; }, "names no sampler"},
     };
     for (const Case& c : cases) {
-        Glb parts = Glb::of(good);
+        GlbParts parts = GlbParts::of(good);
         c.breakIt(parts.doc);
         try {
-            readGlb(parts.bytes(), barFile);
+            readGlb(parts.glb(), barFile);
             ADD_FAILURE() << c.name << ": read without complaint";
         } catch (const LoadError& e) {
             std::string what = e.what();
